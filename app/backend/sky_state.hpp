@@ -1,0 +1,42 @@
+#pragma once
+// The sky snapshot: bodies, stars and satellites above the horizon for one instant.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "corvane/observer.hpp"
+
+namespace corvane {
+
+struct CelestialDto {
+    std::string body;  // "Sun", "Moon", "Mercury", ...
+    double altitude_deg;
+    double azimuth_deg;
+};
+
+struct StarDto {
+    int32_t hip;
+    std::optional<std::string> name;
+    double mag;
+    double altitude_deg;
+    double azimuth_deg;
+};
+
+struct SatelliteDto {
+    std::string name;
+    double altitude_deg;
+    double azimuth_deg;
+};
+
+struct SkyState {
+    Observer observer;
+    std::string timestamp_utc;  // RFC 3339, "+00:00"
+    std::vector<CelestialDto> celestials;
+    std::vector<StarDto> stars;
+    std::vector<SatelliteDto> satellites;
+    uint64_t tle_count = 0;
+};
+
+}  // namespace corvane

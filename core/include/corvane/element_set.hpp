@@ -1,0 +1,50 @@
+#pragma once
+// One satellite's two-line element set, and its strict parser.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "corvane/result.hpp"
+#include "corvane/time.hpp"
+
+namespace corvane {
+
+struct ElementSet {
+    std::string object_name;             // trimmed name line
+    int32_t catalog_number = 0;          // columns 3-7 of both lines
+    char classification = 'U';           // U, C or S
+    std::string international_designator;  // columns 10-17, trimmed
+    UtcDateTime epoch;                   // UTC calendar epoch with nanoseconds
+    int64_t epoch_seconds_since_2000 = 0;  // whole seconds, truncated toward zero
+    double mean_motion_dot = 0;          // first derivative of mean motion / 2, rev/day^2
+    double mean_motion_ddot = 0;         // second derivative of mean motion / 6, rev/day^3
+    double bstar = 0;                    // drag term, 1/earth radii
+    int ephemeris_type = 0;
+    int element_set_number = 0;
+    double inclination_deg = 0;
+    double raan_deg = 0;                 // right ascension of the ascending node
+    double eccentricity = 0;
+    double arg_perigee_deg = 0;
+    double mean_anomaly_deg = 0;
+    double mean_motion_rev_per_day = 0;
+    int64_t revolution_number = 0;
+
+    // Two-digit year and fractional day of year exactly as written (e.g. 22, 166.51234567).
+    int epoch_year_two_digit = 0;
+    double epoch_day_of_year = 0;
+};
+
+// Why a pair of element lines was rejected: which line (1 or 2, 0 for both) and what.
+struct ElementSetError {
+    int line = 0;
+    std::string message;  // e.g. "line 1: checksum is 3, expected 7"
+};
+
+// Parses two element lines with the acceptance rules of the published format:
+// 69 characters each, line numbers, fixed blank columns, checksums (minus counts 1),
+// one catalogue number, every numeric field readable.
+Result<ElementSet, ElementSetError> parse_element_set(std::string_view name, std::string_view line1,
+                                                      std::string_view line2);
+
+}  // namespace corvane

@@ -1,0 +1,27 @@
+#pragma once
+// Predicted passes of one satellite over the observer.
+
+#include <string>
+#include <vector>
+
+#include "corvane/element_set.hpp"
+#include "corvane/observer.hpp"
+
+namespace corvane {
+
+struct Pass {
+    std::string rise_utc;  // "2024-03-05T07:04:09Z", seconds truncated
+    std::string peak_utc;
+    std::string set_utc;
+    double rise_az_deg;
+    double peak_alt_deg;
+    double peak_az_deg;
+    double set_az_deg;
+    double duration_s;     // set time minus rise time
+};
+
+// Passes whose highest elevation reaches min_peak_alt_deg within [start_jd, start_jd + days].
+std::vector<Pass> predict_passes(const ElementSet& elements, const Observer& observer,
+                                 double start_jd, double days, double min_peak_alt_deg);
+
+}  // namespace corvane

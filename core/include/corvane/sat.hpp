@@ -1,0 +1,24 @@
+#pragma once
+// A satellite's place in the observer's sky.
+
+#include <string>
+
+#include "corvane/coord.hpp"
+#include "corvane/element_set.hpp"
+#include "corvane/observer.hpp"
+#include "corvane/result.hpp"
+
+namespace corvane {
+
+struct SatError {
+    enum class Kind { InvalidElements, PropagationFailed };
+    Kind kind;
+    std::string message;  // the propagator's text
+};
+
+// Elevation and azimuth (degrees) of the satellite at jd, seen from the observer on the
+// WGS-84 ellipsoid; SGP4 with WGS-84 constants in improved mode.
+Result<AltAz, SatError> propagate_satellite(const ElementSet& elements, const Observer& observer,
+                                            double jd);
+
+}  // namespace corvane

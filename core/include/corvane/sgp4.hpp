@@ -1,0 +1,54 @@
+#pragma once
+// SGP4/SDP4 satellite propagator (near-earth and deep-space, improved mode).
+
+#include <array>
+#include <string>
+
+#include "corvane/element_set.hpp"
+#include "corvane/result.hpp"
+
+namespace corvane::sgp4 {
+
+// Gravity model constants; WGS-84 for the application, WGS-72 for the standard verification.
+struct GravityModel {
+    double radius_km;       // equatorial radius
+    double xke;             // sqrt(GM) in earth radii^1.5 per minute
+    double j2, j3, j4;
+    double mu_km3_s2;
+};
+
+const GravityModel& wgs72();
+const GravityModel& wgs84();
+
+// Error codes 1..6 of the standard propagator, with a short text.
+struct Error {
+    int code = 0;
+    std::string message;
+};
+
+struct StateVector {
+    std::array<double, 3> position_km;     // TEME
+    std::array<double, 3> velocity_km_s;   // TEME
+};
+
+class Propagator;  // opaque initialised state
+
+// Initialised propagator; cheap to copy, safe to share between threads (propagate is const).
+class Satellite {
+public:
+    static Result<Satellite, Error> init(const ElementSet& elements, const GravityModel& gravity);
+
+    Result<StateVector, Error> propagate(double minutes_since_epoch) const;
+
+    Satellite(const Satellite&);
+    Satellite& operator=(const Satellite&);
+    Satellite(Satellite&&) noexcept;
+    Satellite& operator=(Satellite&&) noexcept;
+    ~Satellite();
+
+private:
+    explicit Satellite(Propagator* state);
+    Propagator* state_;
+};
+
+}  // namespace corvane::sgp4
