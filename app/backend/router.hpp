@@ -1,0 +1,56 @@
+#pragma once
+// Request handling for the backend: the API routes under "/api", the optional page directory,
+// the Host check and the request logging. It knows nothing of sockets: a session hands it a
+// parsed request and writes out what comes back.
+
+#include "backend/asio.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <variant>
+
+#include <boost/beast/http.hpp>
+
+#include "backend/app_state.hpp"
+
+namespace corvane {
+
+using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
+using HttpResponse = boost::beast::http::response<boost::beast::http::string_body>;
+
+// GET "/api/v1/sky/stream" passed every check: the session answers with the live stream.
+// (HEAD on that path is answered by the router itself with the stream's head and no body.)
+struct StreamRequest {
+    unsigned version = 11;   // HTTP version of the request (11 for 1.1), for the response head
+    bool keep_alive = true;  // what the request asked for
+};
+
+using RouteOutcome = std::variant<HttpResponse, StreamRequest>;
+
+class Router {
+public:
+    // static_dir is used only if it names an existing directory (checked once, here).
+    Router(AppState state, std::optional<std::filesystem::path> static_dir, uint16_t listening_port);
+
+    // Never fails: every problem becomes a status. Pass searches run on state.compute.
+    boost::asio::awaitable<RouteOutcome> handle(HttpRequest request) const;
+
+    bool serves_static() const { return static_dir_.has_value(); }
+
+private:
+    boost::asio::awaitable<RouteOutcome> dispatch(const HttpRequest& request) const;
+    boost::asio::awaitable<HttpResponse> get_passes(const HttpRequest& request,
+                                                    std::string_view raw_name,
+                                                    std::string_view raw_query) const;
+
+    AppState state_;
+    std::optional<std::filesystem::path> static_dir_;  // canonical form
+    uint16_t port_;
+};
+
+// Builds the service; logs "serving frontend" with the directory when it exists.
+Router build_router(AppState state, std::optional<std::filesystem::path> static_dir,
+                    uint16_t listening_port);
+
+}  // namespace corvane
