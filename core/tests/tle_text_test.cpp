@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "corvane/tle_text.hpp"
+
+namespace corvane {
+namespace {
+
+const std::string kIss1 = "1 25544U 98067A   22166.98291539  .00007389  00000+0  13721-3 0  9996";
+const std::string kIss2 = "2 25544  51.6447 342.5501 0004194 242.9750 255.0959 15.50021518344998";
+const std::string kTianhe1 = "1 48274U 21035A   22167.05583635  .00017619  00000+0  21359-3 0  9995";
+const std::string kTianhe2 = "2 48274  41.4719 225.8106 0004998 282.8410 146.6892 15.60212188 64596";
+const std::string kCss1 = "1 00694U 63047A   22166.79551804  .00001081  00000+0  13025-3 0  9998";
+const std::string kCss2 = "2 00694  30.3537 198.7884 0581993  33.4709 330.1317 14.03543338939450";
+
+std::vector<std::string> names_of(const std::vector<NamedElementSet>& sets) {
+    std::vector<std::string> names;
+    for (const auto& s : sets) names.push_back(s.name);
+    return names;
+}
+
+std::string join(const std::vector<std::string>& lines, const std::string& end) {
+    std::string text;
+    for (const auto& l : lines) text += l + end;
+    return text;
+}
+
+TEST(ParseElementText, LineEndingsAndBlankLinesGiveTheSameList) {
+    const std::vector<std::string> plain = {"ISS (ZARYA)", kIss1, kIss2, "TIANHE", kTianhe1, kTianhe2};
+    const auto expected = parse_element_text(join(plain, "\n"));
+    ASSERT_EQ(names_of(expected), (std::vector<std::string>{"ISS (ZARYA)", "TIANHE"}));
+    EXPECT_EQ(expected[0].set.object_name, "ISS (ZARYA)");
+    EXPECT_EQ(expected[1].set.catalog_number, 48274);
+
+    for (const std::string& text : {
+             join(plain, "\r\n"),
+             join(plain, "\n").substr(0, join(plain, "\n").size() - 1),  // no final line feed
+             "\n\n" + join(plain, "\n\n   \n\t\n"),
+             join(plain, "\r\n \xC2\xA0\xE3\x80\x80\r\n"),  // no-break and ideographic spaces
+         }) {
+        const auto got = parse_element_text(text);
+        EXPECT_EQ(names_of(got), names_of(expected)) << text;
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].set.epoch, expected[i].set.epoch);
+        }
+    }
+}
+
+TEST(ParseElementText, GroupingSkipsAndNames) {
+    std::string bad_sum = kTianhe1;
+    bad_sum.back() = '0';
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> names;
+    };
+    for (const Case& c : {
+             Case{"heading puts every group out of step",
+                  join({"Visual satellites", "ISS", kIss1, kIss2, "TIANHE", kTianhe1, kTianhe2}, "\n"),
+                  {}},
+             Case{"two-line form passes only every third set",
+                  join({kIss1, kIss2, kTianhe1, kTianhe2, kCss1, kCss2}, "\n"), {kTianhe2}},
+             Case{"wrong checksum skips that set only",
+                  join({"ISS", kIss1, kIss2, "TIANHE", bad_sum, kTianhe2, "CSS", kCss1, kCss2}, "\n"),
+                  {"ISS", "CSS"}},
+             Case{"trailing blanks on an element line reject the set",
+                  join({"ISS", kIss1 + "  ", kIss2, "TIANHE", kTianhe1, kTianhe2}, "\n"), {"TIANHE"}},
+             Case{"name trimmed of surrounding white space",
+                  join({"  ISS (ZARYA)\t ", kIss1, kIss2}, "\n"), {"ISS (ZARYA)"}},
+             Case{"duplicate names kept in order",
+                  join({"TWIN", kIss1, kIss2, "TWIN", kTianhe1, kTianhe2}, "\n"), {"TWIN", "TWIN"}},
+             Case{"trailing incomplete group ignored",
+                  join({"ISS", kIss1, kIss2, "TIANHE", kTianhe1}, "\n"), {"ISS"}},
+             Case{"invalid bytes in a name become U+FFFD",
+                  join({"ISS \xFF\xC3", kIss1, kIss2}, "\n"), {"ISS \xEF\xBF\xBD\xEF\xBF\xBD"}},
+             Case{"an HTML page gives nothing", "<html><body>404 Not Found</body></html>", {}},
+             Case{"empty text", "", {}},
+         }) {
+        EXPECT_EQ(names_of(parse_element_text(c.text)), c.names) << c.what;
+    }
+}
+
+TEST(ParseElementText, TwoLineFormNamesEveryThirdAfterThePreviousLine) {
+    // Six element lines without names, three sets: groups are (l1a,l2a,l1b), (l2b,l1c,l2c).
+    // Only a group whose 2nd and 3rd lines are line 1 and line 2 of one set passes.
+    const std::string text = join({kIss1, kIss2, kTianhe1, kTianhe2, kCss1, kCss2, kIss1, kIss2,
+                                   kTianhe1},
+                                  "\n");
+    const auto sets = parse_element_text(text);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].name, kTianhe2);
+    EXPECT_EQ(sets[0].set.catalog_number, 694);
+}
+
+TEST(ParseElementText, VisualGroupFileParsesWhole) {
+    std::ifstream in(std::string(CORVANE_SHARED_DATA_DIR) + "/tle/visual_2022.txt", std::ios::binary);
+    ASSERT_TRUE(in);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const auto sets = parse_element_text(buffer.str());
+    ASSERT_EQ(sets.size(), 80u);
+    EXPECT_EQ(sets[0].name, "ISS (ZARYA)");
+    EXPECT_EQ(sets[1].name, "TIANHE");
+}
+
+}  // namespace
+}  // namespace corvane
