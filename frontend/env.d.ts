@@ -1,0 +1,9 @@
+/// <reference types="svelte" />
+/// <reference types="vite/client" />
+
+interface ImportMetaEnv {
+  readonly VITE_ABOUT_SITE_URL?: string;
+  readonly VITE_ANALYTICS_ORIGIN?: string;
+  readonly VITE_ANALYTICS_SCRIPT_PATH?: string;
+  readonly VITE_ANALYTICS_WEBSITE_ID?: string;
+}

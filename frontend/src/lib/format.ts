@@ -1,0 +1,59 @@
+import type { Observer, SkyState } from './types';
+import { compassPoint } from './sky';
+
+export const LOADING_TEXT = 'loading…';
+
+/** Header status line: the observer, then the snapshot's counts once one has stars. */
+export function statusLine(observer: Observer | null | undefined, sky: SkyState | null | undefined): string {
+  const site = observer
+    ? `${observer.name} · ${Number(observer.latitude_deg).toFixed(4)}°, ${Number(observer.longitude_deg).toFixed(4)}°`
+    : LOADING_TEXT;
+  if (!sky || sky.stars == null) return site;
+  const tles = sky.tle_count ?? 0;
+  const sats = sky.satellites?.length ?? 0;
+  const stars = sky.stars.length ?? 0;
+  return `${site} · ${tles} TLEs · ${sats} sats up · ${stars} stars up`;
+}
+
+/**
+ * Parses the backend's RFC 3339 text. The fraction may carry up to nine digits;
+ * it is cut to milliseconds so every engine reads it.
+ */
+export function parseUtc(text: string): Date {
+  return new Date(text.replace(/(\.\d{3})\d+/, '$1'));
+}
+
+export function updatedLine(timestamp_utc: string, locale?: string): string {
+  return `updated ${parseUtc(timestamp_utc).toLocaleTimeString(locale)}`;
+}
+
+/** Rise time of a pass, e.g. "Mon, Apr 13 09:41 PM" in US English. */
+export function passTime(rise_utc: string, locale?: string): string {
+  const d = parseUtc(rise_utc);
+  const date = d.toLocaleDateString(locale, { weekday: 'short', month: 'short', day: 'numeric' });
+  const time = d.toLocaleTimeString(locale, { hour: '2-digit', minute: '2-digit' });
+  return `${date} ${time}`;
+}
+
+/** "6m05s" for 365 seconds. */
+export function duration(duration_s: number): string {
+  const minutes = Math.floor(duration_s / 60);
+  const seconds = Math.round(duration_s - minutes * 60);
+  return `${minutes}m${String(seconds).padStart(2, '0')}s`;
+}
+
+/** Position text of the objects list, e.g. "45.3° SW". */
+export function altitudeText(altitude_deg: number, azimuth_deg: number): string {
+  return `${Number(altitude_deg).toFixed(1)}° ${compassPoint(azimuth_deg)}`;
+}
+
+export function peakClass(peak_alt_deg: number): string {
+  if (peak_alt_deg >= 60) return 'bright';
+  if (peak_alt_deg >= 30) return 'good';
+  return '';
+}
+
+/** Coordinates of the collapsed observer summary; an empty field shows a dash. */
+export function coordText(value: number | null | undefined): string {
+  return typeof value === 'number' && Number.isFinite(value) ? `${value.toFixed(3)}°` : '—';
+}

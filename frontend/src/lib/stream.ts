@@ -1,0 +1,38 @@
+import type { SkyState } from './types';
+
+export const STREAM_PATH = '/api/v1/sky/stream';
+export const STREAM_ERROR_TEXT = 'stream disconnected — reconnecting…';
+
+/** The part of EventSource the page uses; tests hand in a fake. */
+export interface SkySource {
+  addEventListener(type: string, listener: (event: MessageEvent) => void): void;
+  close(): void;
+}
+
+export type SourceFactory = (url: string) => SkySource;
+
+const browserSource: SourceFactory = (url) => new EventSource(url) as unknown as SkySource;
+
+/**
+ * Follows the live snapshot stream. Reconnection is left to EventSource itself,
+ * so the page never closes the connection while it is shown. Returns the closer.
+ */
+export function openSkyStream(
+  onSnapshot: (sky: SkyState) => void,
+  onError: () => void,
+  makeSource: SourceFactory = browserSource,
+): () => void {
+  const source = makeSource(STREAM_PATH);
+  source.addEventListener('sky', (event) => {
+    let sky: SkyState;
+    try {
+      sky = JSON.parse(event.data);
+    } catch (e) {
+      console.error('failed to parse sky event', e);
+      return;
+    }
+    onSnapshot(sky);
+  });
+  source.addEventListener('error', () => onError());
+  return () => source.close();
+}

@@ -1,0 +1,62 @@
+// Documents as the backend writes them; every member may be missing in practice.
+
+export interface Observer {
+  name: string;
+  latitude_deg: number;
+  longitude_deg: number;
+  elevation_m: number;
+}
+
+export interface CelestialDto {
+  body: string;
+  altitude_deg: number;
+  azimuth_deg: number;
+}
+
+export interface StarDto {
+  hip: number;
+  name: string | null;
+  mag: number;
+  altitude_deg: number;
+  azimuth_deg: number;
+}
+
+export interface SatelliteDto {
+  name: string;
+  altitude_deg: number;
+  azimuth_deg: number;
+}
+
+export interface SkyState {
+  observer?: Observer;
+  timestamp_utc?: string;
+  celestials?: CelestialDto[];
+  stars?: StarDto[];
+  satellites?: SatelliteDto[];
+  tle_count?: number;
+}
+
+export interface PassEntry {
+  rise_utc: string;
+  rise_dir: string;
+  peak_dir: string;
+  set_dir: string;
+  peak_alt_deg: number;
+  duration_s: number;
+}
+
+export interface PassResponse {
+  satellite: string;
+  min_peak_alt_deg: number;
+  days?: number;
+  observer?: string;
+  passes: PassEntry[];
+}
+
+export type FetchFn = (input: string, init?: RequestInit) => Promise<Response>;
+
+/** The message of a thrown value, or its text form when the message is empty. */
+export function failureText(e: unknown): string {
+  const message = e instanceof Error ? e.message : '';
+  return message || String(e);
+}
