@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "backend/utf8.hpp"
+
 namespace corvane::json_text {
 
 namespace {
@@ -29,37 +31,6 @@ char* write_exponent(char* p, int e) {
         *p++ = static_cast<char>('0' + k % 10);
     }
     return p;
-}
-
-// Length of the well-formed UTF-8 sequence at s[i] (1 to 4), or, when it is not
-// well-formed, minus the length of its maximal invalid subpart (at least 1).
-int utf8_sequence(std::string_view s, std::size_t i) {
-    const auto byte = [&](std::size_t j) { return static_cast<unsigned char>(s[j]); };
-    const unsigned char lead = byte(i);
-    if (lead < 0x80) return 1;
-    int need;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        need = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        need = 2;
-        if (lead == 0xE0) lo = 0xA0;
-        if (lead == 0xED) hi = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        need = 3;
-        if (lead == 0xF0) lo = 0x90;
-        if (lead == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
-    } else {
-        return -1;
-    }
-    for (int k = 1; k <= need; ++k) {
-        if (i + k >= s.size()) return -k;
-        const unsigned char c = byte(i + k);
-        if (c < lo || c > hi) return -k;
-        lo = 0x80;
-        hi = 0xBF;
-    }
-    return need + 1;
 }
 
 }  // namespace
@@ -160,7 +131,7 @@ void append_string(std::string& out, std::string_view text) {
             continue;
         }
         if (c >= 0x80) {
-            const int len = utf8_sequence(text, i);
+            const int len = utf8::sequence_length(text, i);
             if (len > 0) {
                 i += static_cast<std::size_t>(len);
                 continue;

@@ -1,0 +1,70 @@
+#include "backend/compute_sky.hpp"
+
+#include "backend/timestamp.hpp"
+#include "corvane/astro.hpp"
+#include "corvane/coord.hpp"
+#include "corvane/sat.hpp"
+#include "corvane/time.hpp"
+
+namespace corvane {
+
+SkyClock SkyClock::system() {
+    using std::chrono::system_clock;
+    return SkyClock{
+        []() -> Result<system_clock::time_point, std::string> {
+            const auto now = system_clock::now();
+            if (now.time_since_epoch().count() < 0) return fail(std::string("system time is before 1970-01-01"));
+            return now;
+        },
+        [] { return system_clock::now(); },
+    };
+}
+
+SkyClock SkyClock::fixed(std::chrono::system_clock::time_point at) {
+    using std::chrono::system_clock;
+    return SkyClock{
+        [at]() -> Result<system_clock::time_point, std::string> { return at; },
+        [at] { return at; },
+    };
+}
+
+Result<SkyState, std::string> compute_sky(const Observer& observer, const std::vector<Star>& stars,
+                                          const ElementList& elements, const SkyClock& clock) {
+    const auto instant = clock.instant();
+    if (!instant) return fail("clock: " + instant.error());
+    const double jd = Time::from_epoch(*instant).jd_utc;
+
+    SkyState sky;
+    for (const Body body : kAllBodies) {
+        const AltAz pos = body_altaz(body, observer, jd);
+        if (pos.altitude_deg > -2.0) {
+            sky.celestials.push_back({std::string(body_name(body)), pos.altitude_deg, pos.azimuth_deg});
+        }
+    }
+
+    // equatorial_to_altaz computes this same sidereal time for each call; computing it once
+    // gives bit-identical positions.
+    const double gmst = gmst_deg(jd);
+    // Roughly half the sky is above the horizon.
+    sky.stars.reserve(stars.size() / 2 + 16);
+    for (const Star& star : stars) {
+        const AltAz pos = equatorial_to_altaz_at_gmst(observer, star.ra_deg, star.dec_deg, gmst);
+        if (pos.altitude_deg > 0.0) {
+            sky.stars.push_back({star.hip, star.name, star.mag, pos.altitude_deg, pos.azimuth_deg});
+        }
+    }
+
+    for (const NamedElementSet& entry : elements) {
+        const auto pos = propagate_satellite(entry.set, observer, jd);
+        if (pos && pos->altitude_deg > 0.0) {
+            sky.satellites.push_back({entry.name, pos->altitude_deg, pos->azimuth_deg});
+        }
+    }
+
+    sky.observer = observer;
+    sky.timestamp_utc = format_timestamp_utc(clock.stamp());
+    sky.tle_count = elements.size();
+    return sky;
+}
+
+}  // namespace corvane

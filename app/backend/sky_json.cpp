@@ -1,0 +1,179 @@
+#include "backend/sky_json.hpp"
+
+#include "backend/json_text.hpp"
+
+namespace corvane {
+
+namespace {
+
+using json_text::append_key;
+using json_text::append_number;
+using json_text::append_string;
+
+void append_optional_string(std::string& out, const std::optional<std::string>& text) {
+    if (text) {
+        append_string(out, *text);
+    } else {
+        json_text::append_null(out);
+    }
+}
+
+void append_celestial(std::string& out, const CelestialDto& c, KeyOrder order) {
+    out += '{';
+    if (order == KeyOrder::declared) {
+        append_key(out, "body");
+        append_string(out, c.body);
+        out += ',';
+    }
+    append_key(out, "altitude_deg");
+    append_number(out, c.altitude_deg);
+    out += ',';
+    append_key(out, "azimuth_deg");
+    append_number(out, c.azimuth_deg);
+    if (order == KeyOrder::sorted) {
+        out += ',';
+        append_key(out, "body");
+        append_string(out, c.body);
+    }
+    out += '}';
+}
+
+void append_star(std::string& out, const StarDto& s, KeyOrder order) {
+    if (order == KeyOrder::declared) {
+        out += "{\"hip\":";
+        json_text::append_integer(out, s.hip);
+        out += ",\"name\":";
+        append_optional_string(out, s.name);
+        out += ",\"mag\":";
+        append_number(out, s.mag);
+        out += ",\"altitude_deg\":";
+        append_number(out, s.altitude_deg);
+        out += ",\"azimuth_deg\":";
+        append_number(out, s.azimuth_deg);
+    } else {
+        out += "{\"altitude_deg\":";
+        append_number(out, s.altitude_deg);
+        out += ",\"azimuth_deg\":";
+        append_number(out, s.azimuth_deg);
+        out += ",\"hip\":";
+        json_text::append_integer(out, s.hip);
+        out += ",\"mag\":";
+        append_number(out, s.mag);
+        out += ",\"name\":";
+        append_optional_string(out, s.name);
+    }
+    out += '}';
+}
+
+void append_satellite(std::string& out, const SatelliteDto& s, KeyOrder order) {
+    out += '{';
+    if (order == KeyOrder::declared) {
+        append_key(out, "name");
+        append_string(out, s.name);
+        out += ',';
+    }
+    append_key(out, "altitude_deg");
+    append_number(out, s.altitude_deg);
+    out += ',';
+    append_key(out, "azimuth_deg");
+    append_number(out, s.azimuth_deg);
+    if (order == KeyOrder::sorted) {
+        out += ',';
+        append_key(out, "name");
+        append_string(out, s.name);
+    }
+    out += '}';
+}
+
+template <class T, class Write>
+void append_array(std::string& out, const std::vector<T>& items, KeyOrder order, Write write) {
+    out += '[';
+    bool first = true;
+    for (const T& item : items) {
+        if (!first) out += ',';
+        first = false;
+        write(out, item, order);
+    }
+    out += ']';
+}
+
+}  // namespace
+
+void append_observer_json(std::string& out, const Observer& o, KeyOrder order) {
+    out += '{';
+    if (order == KeyOrder::declared) {
+        append_key(out, "name");
+        append_string(out, o.name);
+        out += ',';
+        append_key(out, "latitude_deg");
+        append_number(out, o.latitude_deg);
+        out += ',';
+        append_key(out, "longitude_deg");
+        append_number(out, o.longitude_deg);
+        out += ',';
+        append_key(out, "elevation_m");
+        append_number(out, o.elevation_m);
+    } else {
+        append_key(out, "elevation_m");
+        append_number(out, o.elevation_m);
+        out += ',';
+        append_key(out, "latitude_deg");
+        append_number(out, o.latitude_deg);
+        out += ',';
+        append_key(out, "longitude_deg");
+        append_number(out, o.longitude_deg);
+        out += ',';
+        append_key(out, "name");
+        append_string(out, o.name);
+    }
+    out += '}';
+}
+
+void append_sky_json(std::string& out, const SkyState& sky, KeyOrder order) {
+    const auto observer = [&] {
+        append_key(out, "observer");
+        append_observer_json(out, sky.observer, order);
+    };
+    const auto timestamp = [&] {
+        append_key(out, "timestamp_utc");
+        append_string(out, sky.timestamp_utc);
+    };
+    const auto celestials = [&] {
+        append_key(out, "celestials");
+        append_array(out, sky.celestials, order, append_celestial);
+    };
+    const auto stars = [&] {
+        append_key(out, "stars");
+        append_array(out, sky.stars, order, append_star);
+    };
+    const auto satellites = [&] {
+        append_key(out, "satellites");
+        append_array(out, sky.satellites, order, append_satellite);
+    };
+    const auto tle_count = [&] {
+        append_key(out, "tle_count");
+        json_text::append_unsigned(out, sky.tle_count);
+    };
+
+    const auto in_order = [&](auto... members) {
+        out += '{';
+        bool first = true;
+        ((first ? void(first = false) : void(out += ','), members()), ...);
+        out += '}';
+    };
+    if (order == KeyOrder::declared) {
+        in_order(observer, timestamp, celestials, stars, satellites, tle_count);
+    } else {
+        in_order(celestials, observer, satellites, stars, timestamp, tle_count);
+    }
+}
+
+std::string sky_json(const SkyState& sky, KeyOrder order) {
+    std::string out;
+    // About 100 bytes per star entry; one allocation for the usual snapshot.
+    out.reserve(512 + 100 * (sky.stars.size() + sky.celestials.size() + sky.satellites.size()));
+    append_sky_json(out, sky, order);
+    return out;
+}
+
+}  // namespace corvane
