@@ -1,0 +1,141 @@
+#include "corvane/passes.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "corvane/time.hpp"
+#include "pass_search.hpp"
+
+namespace corvane {
+namespace {
+
+constexpr double kScanStepS = 60.0;
+constexpr double kBracketS = 120.0;
+constexpr double kToleranceS = 0.5;
+constexpr int kMaxProbes = 30;
+constexpr double kCulminationStepDays = 1.0 / 8640.0;
+
+// Number of scan steps: truncated toward zero, negative and NaN give 0, huge values saturate.
+uint64_t scan_steps(double days) {
+    const double steps = days * 86400.0 / kScanStepS;
+    if (!(steps > 0)) return 0;
+    if (steps >= 18446744073709551616.0) return std::numeric_limits<uint64_t>::max();
+    return static_cast<uint64_t>(steps);
+}
+
+class PassSearch {
+public:
+    PassSearch(const detail::PreparedSatellite& satellite, const detail::ObserverFrame& site,
+               double min_peak_alt_deg)
+        : satellite_(satellite), site_(site), min_peak_alt_deg_(min_peak_alt_deg) {}
+
+    std::optional<AltAz> look(double jd) const {
+        auto r = detail::look_angles(satellite_, site_, jd);
+        if (!r) return std::nullopt;
+        return *r;
+    }
+
+    // Refines one pass from the scan's brackets; nothing when a probe fails or the peak
+    // stays under the minimum.
+    std::optional<detail::TimedPass> close(double rise_low, double t_down) const {
+        // Rise: the horizon crossing between rise_low and two minutes later.
+        double lo = rise_low, hi = rise_low + kBracketS / 86400.0;
+        for (int probe = 0; probe < kMaxProbes; ++probe) {
+            const double mid = (hi + lo) / 2;
+            const auto at = look(mid);
+            if (!at) return std::nullopt;
+            if (at->altitude_deg > 0) hi = mid;
+            else lo = mid;
+            if ((hi - lo) * 86400.0 < kToleranceS) break;
+        }
+        const double rise = (lo + hi) / 2;
+
+        // Set: the crossing in the two minutes that end at the first sample below.
+        lo = t_down - kBracketS / 86400.0;
+        hi = t_down;
+        for (int probe = 0; probe < kMaxProbes; ++probe) {
+            const double mid = (hi + lo) / 2;
+            const auto at = look(mid);
+            if (!at) return std::nullopt;
+            if (at->altitude_deg > 0) lo = mid;
+            else hi = mid;
+            if ((hi - lo) * 86400.0 < kToleranceS) break;
+        }
+        const double set = (lo + hi) / 2;
+
+        // Culmination: ten-second steps by repeated addition; the first of equal maxima wins.
+        double peak_alt = -90.0, peak_az = 0.0, peak_t = rise;
+        if (set >= rise) {
+            for (double t = rise; t <= set; t += kCulminationStepDays) {
+                const auto at = look(t);
+                if (at && at->altitude_deg > peak_alt) {
+                    peak_alt = at->altitude_deg;
+                    peak_az = at->azimuth_deg;
+                    peak_t = t;
+                }
+            }
+        }
+        if (min_peak_alt_deg_ > peak_alt) return std::nullopt;
+
+        const auto at_rise = look(rise);
+        if (!at_rise) return std::nullopt;
+        const auto at_set = look(set);
+        if (!at_set) return std::nullopt;
+
+        Pass pass{utc_text_seconds(rise), utc_text_seconds(peak_t), utc_text_seconds(set),
+                  at_rise->azimuth_deg,   peak_alt,                 peak_az,
+                  at_set->azimuth_deg,    (set - rise) * 86400.0};
+        return detail::TimedPass{std::move(pass), rise, peak_t, set};
+    }
+
+private:
+    const detail::PreparedSatellite& satellite_;
+    const detail::ObserverFrame& site_;
+    double min_peak_alt_deg_;
+};
+
+}  // namespace
+
+namespace detail {
+
+std::vector<TimedPass> search_passes(const PreparedSatellite& satellite, const ObserverFrame& site,
+                                     double start_jd, double days, double min_peak_alt_deg) {
+    std::vector<TimedPass> passes;
+    const PassSearch search(satellite, site, min_peak_alt_deg);
+    const uint64_t steps = scan_steps(days);
+    bool was_up = false;
+    double rise_low = start_jd;
+    for (uint64_t i = 0;; ++i) {
+        const double t = start_jd + static_cast<double>(i) * 60.0 / 86400.0;
+        // A failed sample leaves the state as it was.
+        if (const auto at = search.look(t)) {
+            const bool up = at->altitude_deg > 0;
+            if (up && !was_up) rise_low = t - kScanStepS / 86400.0;
+            if (!up && was_up) {
+                if (auto pass = search.close(rise_low, t)) passes.push_back(std::move(*pass));
+            }
+            was_up = up;
+        }
+        if (i == steps) break;
+    }
+    return passes;
+}
+
+}  // namespace detail
+
+std::vector<Pass> predict_passes(const ElementSet& elements, const Observer& observer,
+                                 double start_jd, double days, double min_peak_alt_deg) {
+    std::vector<Pass> passes;
+    // A set that cannot be initialised fails at every sample: no passes.
+    const auto satellite = detail::prepare_satellite(elements);
+    if (!satellite) return passes;
+    auto timed = detail::search_passes(*satellite, detail::observer_frame(observer), start_jd, days,
+                                       min_peak_alt_deg);
+    passes.reserve(timed.size());
+    for (auto& t : timed) passes.push_back(std::move(t.pass));
+    return passes;
+}
+
+}  // namespace corvane

@@ -1,0 +1,27 @@
+#pragma once
+// Internal to the library: a satellite and an observer made ready once, for searches that
+// call the look-angle computation many times. Results are bit-identical to
+// propagate_satellite, which goes through the same code.
+
+#include "corvane/sat.hpp"
+#include "corvane/sgp4.hpp"
+
+namespace corvane::detail {
+
+struct PreparedSatellite {
+    sgp4::Satellite propagator;
+    double epoch_jd;  // the epoch with its fraction of a second dropped
+};
+
+// The observer's place on the WGS-84 ellipsoid and its local axes.
+struct ObserverFrame {
+    double sin_lat, cos_lat, sin_lon, cos_lon;
+    double x_km, y_km, z_km;  // Earth-fixed position
+};
+
+Result<PreparedSatellite, SatError> prepare_satellite(const ElementSet& elements);
+ObserverFrame observer_frame(const Observer& observer);
+Result<AltAz, SatError> look_angles(const PreparedSatellite& satellite, const ObserverFrame& site,
+                                    double jd);
+
+}  // namespace corvane::detail

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "../src/pass_search.hpp"
+#include "corvane/passes.hpp"
+#include "corvane/sat.hpp"
+
+namespace corvane {
+namespace {
+
+nlohmann::json read_case(const std::string& name) {
+    std::ifstream in(std::string(CORVANE_SHARED_DATA_DIR) + "/passes-reference/" + name + ".json");
+    EXPECT_TRUE(in) << name;
+    return nlohmann::json::parse(in);
+}
+
+double angle_gap(double a, double b) {
+    const double d = std::abs(a - b);
+    return std::min(d, 360.0 - d);
+}
+
+TEST(PredictPasses, ReferenceCases) {
+    for (const char* name : {"iss_atlanta_14d_min10", "iss_atlanta_start_mid_pass_1d_min0",
+                             "iss_atlanta_zero_days", "leo28057_atlanta_14d_min0"}) {
+        const nlohmann::json doc = read_case(name);
+        const auto& tle = doc.at("tle");
+        const auto parsed = parse_element_set(tle.at("name").get<std::string>(),
+                                              tle.at("line1").get<std::string>(),
+                                              tle.at("line2").get<std::string>());
+        ASSERT_TRUE(parsed.ok()) << name;
+        const auto& o = doc.at("observer");
+        const Observer site{"", o.at("lat_deg"), o.at("lon_deg"), o.at("elev_m")};
+        const double start_jd = doc.at("start_jd");
+        const double days = doc.at("days");
+        const double min_alt = doc.at("min_peak_alt_deg");
+
+        const auto prepared = detail::prepare_satellite(*parsed);
+        ASSERT_TRUE(prepared.ok()) << name;
+        const auto timed =
+            detail::search_passes(*prepared, detail::observer_frame(site), start_jd, days, min_alt);
+        const auto passes = predict_passes(*parsed, site, start_jd, days, min_alt);
+        const auto& expected = doc.at("passes");
+        ASSERT_EQ(passes.size(), expected.size()) << name;
+        ASSERT_EQ(timed.size(), expected.size()) << name;
+
+        double worst_jd = 0, worst_deg = 0;
+        for (std::size_t i = 0; i < passes.size(); ++i) {
+            const Pass& p = passes[i];
+            const auto& e = expected[i];
+            const std::string where = std::string(name) + " pass " + std::to_string(i);
+            EXPECT_EQ(p.rise_utc, e.at("rise_utc").get<std::string>()) << where;
+            EXPECT_EQ(p.peak_utc, e.at("peak_utc").get<std::string>()) << where;
+            EXPECT_EQ(p.set_utc, e.at("set_utc").get<std::string>()) << where;
+            for (const auto& [got, key] : {std::pair{timed[i].rise_jd, "rise_jd"},
+                                           {timed[i].peak_jd, "peak_jd"},
+                                           {timed[i].set_jd, "set_jd"}}) {
+                const double gap = std::abs(got - e.at(key).get<double>());
+                EXPECT_LT(gap, 1e-7) << where << " " << key;
+                worst_jd = std::max(worst_jd, gap);
+            }
+            for (const auto& [got, key] : {std::pair{p.rise_az_deg, "rise_az_deg"},
+                                           {p.peak_alt_deg, "peak_alt_deg"},
+                                           {p.peak_az_deg, "peak_az_deg"},
+                                           {p.set_az_deg, "set_az_deg"}}) {
+                const double gap = angle_gap(got, e.at(key).get<double>());
+                EXPECT_LT(gap, 1e-6) << where << " " << key;
+                worst_deg = std::max(worst_deg, gap);
+            }
+            EXPECT_NEAR(p.duration_s, e.at("duration_s").get<double>(), 1e-7 * 86400 * 2) << where;
+            EXPECT_EQ(timed[i].pass.rise_utc, p.rise_utc) << where;
+        }
+        std::cout << name << ": " << passes.size() << " passes, worst JD gap " << worst_jd
+                  << " d, worst angle gap " << worst_deg << " deg\n";
+    }
+}
+
+const std::string kIss1 = "1 25544U 98067A   19343.69339541  .00001764  00000-0  38792-4 0  9991";
+const std::string kIss2 = "2 25544  51.6439 211.2001 0007417  17.6667  85.6398 15.50103472202482";
+constexpr double kIssEpochJd = 2458827.193391204;
+
+TEST(PredictPasses, NoWindowGivesNothing) {
+    const ElementSet iss = parse_element_set("ISS", kIss1, kIss2).value();
+    for (double days : {0.0, -1.0, -1e300, std::numeric_limits<double>::quiet_NaN(), 1e-5}) {
+        EXPECT_TRUE(predict_passes(iss, Observer::atlanta(), kIssEpochJd, days, -90).empty()) << days;
+    }
+}
+
+TEST(PredictPasses, ElementsThatCannotBeInitialisedGiveNothing) {
+    ElementSet broken = parse_element_set("ISS", kIss1, kIss2).value();
+    broken.eccentricity = 1.5;
+    EXPECT_TRUE(predict_passes(broken, Observer::atlanta(), kIssEpochJd, 2, -90).empty());
+}
+
+// Around every event the elevation behaves as the event says: rising through the horizon
+// at rise, a local maximum at the peak, falling through the horizon at set.
+TEST(PredictPasses, EventsAreOrderedAndCrossTheHorizon) {
+    struct Case {
+        const char* what;
+        std::string line1, line2;
+        double start_jd;
+        double days;
+    };
+    for (const Case& c : {
+             Case{"low orbit", kIss1, kIss2, kIssEpochJd, 3},
+             Case{"Molniya",
+                  "1 08195U 75081A   06176.33215444  .00000099  00000-0  11873-3 0   813",
+                  "2 08195  64.1586 279.0717 6877146 264.7651  20.2257  2.00491383225656",
+                  2453912.8, 3},
+         }) {
+        const ElementSet set = parse_element_set(c.what, c.line1, c.line2).value();
+        const auto prepared = detail::prepare_satellite(set);
+        ASSERT_TRUE(prepared.ok()) << c.what;
+        const Observer site = Observer::atlanta();
+        const auto frame = detail::observer_frame(site);
+        const auto passes = detail::search_passes(*prepared, frame, c.start_jd, c.days, 0);
+        ASSERT_FALSE(passes.empty()) << c.what;
+        const double half_second = 0.5 / 86400.0;
+        auto alt = [&](double jd) { return detail::look_angles(*prepared, frame, jd)->altitude_deg; };
+        double previous_set = 0;
+        for (const auto& p : passes) {
+            EXPECT_LT(previous_set, p.rise_jd) << c.what;
+            EXPECT_LE(p.rise_jd, p.peak_jd) << c.what;
+            EXPECT_LE(p.peak_jd, p.set_jd) << c.what;
+            EXPECT_GE(p.pass.peak_alt_deg, 0) << c.what;
+            EXPECT_GE(p.pass.duration_s, 0) << c.what;
+            EXPECT_LE(alt(p.rise_jd - half_second), 0) << c.what << " " << p.pass.rise_utc;
+            EXPECT_GT(alt(p.rise_jd + half_second), 0) << c.what << " " << p.pass.rise_utc;
+            EXPECT_GT(alt(p.set_jd - half_second), 0) << c.what << " " << p.pass.set_utc;
+            EXPECT_LE(alt(p.set_jd + half_second), 0) << c.what << " " << p.pass.set_utc;
+            // The peak sample is within one culmination step of the true maximum.
+            EXPECT_GE(p.pass.peak_alt_deg + 0.5, alt(p.peak_jd + 5.0 / 86400.0)) << c.what;
+            previous_set = p.set_jd;
+        }
+    }
+}
+
+TEST(PredictPasses, PeakNeverBelowTheMinimum) {
+    const ElementSet iss = parse_element_set("ISS", kIss1, kIss2).value();
+    const auto all = predict_passes(iss, Observer::atlanta(), kIssEpochJd, 3, -90);
+    for (double min_alt : {0.0, 10.0, 45.0}) {
+        const auto some = predict_passes(iss, Observer::atlanta(), kIssEpochJd, 3, min_alt);
+        std::size_t expected = 0;
+        for (const Pass& p : all) expected += p.peak_alt_deg >= min_alt ? 1 : 0;
+        EXPECT_EQ(some.size(), expected) << min_alt;
+        for (const Pass& p : some) EXPECT_GE(p.peak_alt_deg, min_alt);
+    }
+}
+
+}  // namespace
+}  // namespace corvane
