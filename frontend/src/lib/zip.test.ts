@@ -1,0 +1,40 @@
+import { describe, expect, it } from 'vitest';
+import { loadZipTable, lookupZip, zipLookupEnabled } from './zip';
+import { scriptedFetch, type Reply } from './testing';
+
+describe('zip table', () => {
+  const table = { '00601': [18.1805, -66.7499], '30303': [33.7528, -84.3902] } as Record<string, [number, number]>;
+
+  it('finds codes and names the missing ones', () => {
+    expect(lookupZip(table, '30303')).toEqual({
+      found: true, name: 'ZIP 30303', latitude_deg: 33.7528, longitude_deg: -84.3902, elevation_m: 0,
+    });
+    expect(lookupZip(table, '00601')).toMatchObject({ found: true, latitude_deg: 18.1805 });
+    for (const zip of ['00000', 'abcde', '3030 ']) {
+      expect(lookupZip(table, zip)).toEqual({ found: false, error: `ZIP ${zip} not found` });
+    }
+  });
+
+  it('enables the lookup for exactly five characters while idle', () => {
+    const cases: [string, boolean, boolean][] = [
+      ['3030', false, false], ['30303', false, true], ['abcde', false, true], ['30303', true, false], ['', false, false],
+    ];
+    for (const [zip, loading, enabled] of cases) expect(zipLookupEnabled(zip, loading)).toBe(enabled);
+  });
+
+  it('loads the table, and gives nothing on any failure', async () => {
+    const cases: [Reply, boolean][] = [
+      [{ body: '{"30303":[33.7528,-84.3902]}' }, true],
+      [{ status: 404, body: '{}' }, false],
+      [{ body: 'not json' }, false],
+      [{ body: 'null' }, false],
+      [new TypeError('Failed to fetch'), false],
+    ];
+    for (const [reply, loaded] of cases) {
+      const { fn, calls } = scriptedFetch({ '/zipcodes.json': reply });
+      const got = await loadZipTable(fn);
+      expect(calls.map((c) => c.url)).toEqual(['/zipcodes.json']);
+      expect(got !== null).toBe(loaded);
+    }
+  });
+});

@@ -1,0 +1,260 @@
+import { describe, expect, it, vi } from 'vitest';
+import { fireEvent, render, waitFor } from '@testing-library/svelte';
+import ObserverPanel from './ObserverPanel.svelte';
+import PassPanel from './PassPanel.svelte';
+import AboutOverlay from './AboutOverlay.svelte';
+import { scriptedFetch } from './lib/testing';
+
+const atlanta = { name: 'Atlanta, GA', latitude_deg: 33.749, longitude_deg: -84.388, elevation_m: 320 };
+const q = (c: Element, sel: string) => c.querySelector(sel) as HTMLElement;
+const input = (c: Element, label: string) =>
+  [...c.querySelectorAll('label')].find((l) => l.textContent!.includes(label))!.querySelector('input') as HTMLInputElement;
+
+describe('ObserverPanel', () => {
+  it('starts collapsed on the default site and takes only the first observer', async () => {
+    const { container, rerender } = render(ObserverPanel, { observer: null });
+    expect(q(container, 'h2').textContent).toBe('▶ Observer Location');
+    expect(q(container, '.summary').textContent).toBe('Atlanta, GA 33.749°, -84.388°');
+    await rerender({ observer: { name: 'Oslo', latitude_deg: 59.91273, longitude_deg: 10.7461, elevation_m: 23 } });
+    expect(q(container, '.loc-name').textContent).toBe('Oslo');
+    expect(q(container, '.loc-coords').textContent).toBe('59.913°, 10.746°');
+    await rerender({ observer: atlanta });
+    expect(q(container, '.loc-name').textContent).toBe('Oslo');
+  });
+
+  it('looks ZIP codes up from the table, loading it once', async () => {
+    const { fn, calls } = scriptedFetch({ '/zipcodes.json': { body: '{"00601":[18.1805,-66.7499],"30303":[33.7528,-84.3902]}' } });
+    const { container } = render(ObserverPanel, { observer: atlanta, fetchFn: fn });
+    await fireEvent.click(q(container, 'h2'));
+    expect(q(container, 'h2').textContent).toBe('▼ Observer Location');
+    expect(q(container, '.hint').textContent).toBe('Every position on the map is computed from here.');
+    const zip = input(container, 'ZIP Code');
+    const button = q(container, '.zip-btn') as HTMLButtonElement;
+    expect([zip.maxLength, zip.pattern, zip.inputMode, zip.placeholder]).toEqual([5, '[0-9]*', 'numeric', 'e.g. 30303']);
+
+    await fireEvent.input(zip, { target: { value: '3030' } });
+    expect(button.disabled).toBe(true);
+    await fireEvent.input(zip, { target: { value: 'abcde' } });
+    expect(button.disabled).toBe(false);
+    await fireEvent.click(button);
+    await waitFor(() => expect(q(container, '.err')?.textContent).toBe('ZIP abcde not found'));
+
+    await fireEvent.input(zip, { target: { value: '30303' } });
+    await fireEvent.click(button);
+    await waitFor(() => expect(input(container, 'Name').value).toBe('ZIP 30303'));
+    expect(input(container, 'Latitude').value).toBe('33.7528');
+    expect(input(container, 'Longitude').value).toBe('-84.3902');
+    expect(input(container, 'Elevation').value).toBe('0');
+    expect(container.querySelector('.err')).toBeNull();
+    expect(calls.map((c) => c.url)).toEqual(['/zipcodes.json']);
+  });
+
+  it('tries the table again after a failed load, without a message', async () => {
+    let fail = true;
+    const { fn, calls } = scriptedFetch({
+      '/zipcodes.json': () => (fail ? { status: 500 } : { body: '{"30303":[33.7528,-84.3902]}' }),
+    });
+    const { container } = render(ObserverPanel, { fetchFn: fn });
+    await fireEvent.click(q(container, 'h2'));
+    await fireEvent.input(input(container, 'ZIP Code'), { target: { value: '30303' } });
+    await fireEvent.click(q(container, '.zip-btn'));
+    await waitFor(() => expect((q(container, '.zip-btn') as HTMLButtonElement).disabled).toBe(false));
+    expect(container.querySelector('.err')).toBeNull();
+    fail = false;
+    await fireEvent.click(q(container, '.zip-btn'));
+    await waitFor(() => expect(input(container, 'Name').value).toBe('ZIP 30303'));
+    expect(calls).toHaveLength(2);
+  });
+
+  it('saves the form, reports the stored observer and collapses', async () => {
+    const stored = { name: 'Home', latitude_deg: 0, longitude_deg: 10, elevation_m: 5 };
+    const { fn, calls } = scriptedFetch({ '/api/v1/observer': { body: JSON.stringify(stored) } });
+    const onSave = vi.fn();
+    const { container } = render(ObserverPanel, { observer: atlanta, fetchFn: fn, onSave });
+    await fireEvent.click(q(container, 'h2'));
+    await fireEvent.input(input(container, 'Name'), { target: { value: 'Home' } });
+    await fireEvent.input(input(container, 'Latitude'), { target: { value: '' } });
+    await fireEvent.input(input(container, 'Longitude'), { target: { value: '10' } });
+    await fireEvent.input(input(container, 'Elevation'), { target: { value: '5' } });
+    await fireEvent.click(q(container, '.save'));
+    await waitFor(() => expect(onSave).toHaveBeenCalledWith(stored));
+    expect(calls[0].init?.body).toBe('{"name":"Home","latitude_deg":0,"longitude_deg":10,"elevation_m":5}');
+    expect(q(container, '.summary').textContent).toBe('Home —, 10.000°');
+  });
+
+  it('shows a refused save verbatim and stays open', async () => {
+    const { fn } = scriptedFetch({ '/api/v1/observer': { status: 400, body: '{"error":"bad latitude"}' } });
+    const onSave = vi.fn();
+    const { container } = render(ObserverPanel, { fetchFn: fn, onSave });
+    await fireEvent.click(q(container, 'h2'));
+    await fireEvent.click(q(container, '.save'));
+    await waitFor(() => expect(q(container, '.err')?.textContent).toBe('{"error":"bad latitude"}'));
+    expect(q(container, '.save').textContent).toBe('Save');
+    expect(onSave).not.toHaveBeenCalled();
+    expect(container.querySelector('.hint')).not.toBeNull();
+  });
+});
+
+const passDoc = {
+  satellite: 'ISS (ZARYA)',
+  min_peak_alt_deg: 10,
+  passes: [
+    { rise_utc: '2026-04-13T21:41:30+00:00', rise_dir: 'SW', peak_dir: 'NW', set_dir: 'NE', peak_alt_deg: 45.3, duration_s: 365 },
+    { rise_utc: '2026-04-14T01:00:00+00:00', rise_dir: 'W', peak_dir: 'N', set_dir: 'E', peak_alt_deg: 60, duration_s: 60 },
+    { rise_utc: '2026-04-14T02:00:00+00:00', rise_dir: 'S', peak_dir: 'S', set_dir: 'E', peak_alt_deg: 29.9, duration_s: 59 },
+  ],
+};
+
+describe('PassPanel', () => {
+  it('loads ISS for 14 days at mount and lists the cards', async () => {
+    const { fn, calls } = scriptedFetch({ '/api/v1/passes/': { body: JSON.stringify(passDoc) } });
+    const { container } = render(PassPanel, { fetchFn: fn });
+    expect(q(container, 'h2.sat-name').textContent).toBe('ISS Passes');
+    expect(q(container, '.status').textContent).toBe('Loading passes...');
+    await waitFor(() => expect(q(container, '.meta')?.textContent).toBe('3 passes above 10°'));
+    expect(calls.map((c) => c.url)).toEqual(['/api/v1/passes/ISS?days=14&min_alt=10']);
+    expect(q(container, 'h2.sat-name').textContent).toBe('ISS (ZARYA) Passes');
+    const cards = [...container.querySelectorAll('.pass')];
+    expect(cards.map((c) => q(c, '.dir').textContent!.replace(/\s+/g, ' '))).toEqual([
+      'SW → 45.3° NW → NE', 'W → 60° N → E', 'S → 29.9° S → E',
+    ]);
+    expect(cards.map((c) => q(c, '.dir span').className.replace(/\s*svelte-\S+/g, ''))).toEqual(['good', 'bright', '']);
+    expect(cards.map((c) => q(c, '.dur').textContent)).toEqual(['6m05s', '1m00s', '0m59s']);
+    expect(q(container, 'button.active').textContent).toBe('14d');
+  });
+
+  it('reloads on each day press, also for the active range', async () => {
+    const { fn, calls } = scriptedFetch({ '/api/v1/passes/': { body: JSON.stringify(passDoc) } });
+    const { container } = render(PassPanel, { fetchFn: fn });
+    const [b14, b30] = container.querySelectorAll('.days button');
+    await fireEvent.click(b30);
+    await fireEvent.click(b30);
+    await waitFor(() => expect(calls).toHaveLength(3));
+    expect(calls.map((c) => c.url.split('?')[1])).toEqual(['days=14&min_alt=10', 'days=30&min_alt=10', 'days=30&min_alt=10']);
+    expect(b30.classList.contains('active')).toBe(true);
+    expect(b14.classList.contains('active')).toBe(false);
+  });
+
+  it('shows errors: the JSON message, the raw text, or nothing', async () => {
+    const cases = [
+      { reply: { status: 404, body: `{"error":"'FOO' not found"}` }, err: "'FOO' not found", list: false },
+      { reply: { status: 400, body: 'Failed to deserialize query string: invalid float literal' },
+        err: 'Failed to deserialize query string: invalid float literal', list: false },
+      { reply: { status: 500, body: '{}' }, err: null, list: false },
+    ];
+    for (const c of cases) {
+      const { fn } = scriptedFetch({ '/api/v1/passes/': c.reply });
+      const { container, unmount } = render(PassPanel, { fetchFn: fn });
+      await waitFor(() => expect(container.querySelector('.status')).toBeNull());
+      expect(container.querySelector('.err')?.textContent ?? null).toBe(c.err);
+      expect(container.querySelector('.list') !== null).toBe(c.list);
+      unmount();
+    }
+  });
+
+  it('keeps the last result through a network failure', async () => {
+    let down = false;
+    const { fn } = scriptedFetch({ '/api/v1/passes/': () => (down ? new TypeError('Failed to fetch') : { body: JSON.stringify(passDoc) }) });
+    const { container } = render(PassPanel, { fetchFn: fn });
+    await waitFor(() => expect(container.querySelector('.list')).not.toBeNull());
+    down = true;
+    await fireEvent.click(container.querySelectorAll('.days button')[1]);
+    await waitFor(() => expect(q(container, '.err')?.textContent).toBe('Failed to fetch'));
+    expect(container.querySelector('.list')).toBeNull();
+    expect(q(container, 'h2.sat-name').textContent).toBe('ISS (ZARYA) Passes');
+  });
+
+  it('picks a satellite from the options or by a typed name', async () => {
+    const { fn, calls } = scriptedFetch({ '/api/v1/passes/': { status: 404, body: '{"error":"x"}' } });
+    const sky = { satellites: [{ name: 'sl-3 r/b', altitude_deg: 10, azimuth_deg: 1 }, { name: 'ISS', altitude_deg: 10, azimuth_deg: 1 }] };
+    const { container, rerender } = render(PassPanel, { fetchFn: fn, sky });
+    await fireEvent.click(q(container, 'h2'));
+    const [search, custom] = [...container.querySelectorAll('input.search')] as HTMLInputElement[];
+    expect([search.placeholder, custom.placeholder]).toEqual(['Search satellite...', 'Custom name...']);
+    expect(container.querySelectorAll('.sat-option')).toHaveLength(12);
+    expect(q(container, '.sat-option.selected').textContent).toBe('ISS');
+    expect(q(container, '.picker-hint').textContent).toBe('Tip: type any satellite name — the API does substring matching');
+
+    await fireEvent.input(custom, { target: { value: 'sl-' } });
+    expect(search.value).toBe('sl-');
+    expect([...container.querySelectorAll('.sat-option')].map((o) => o.textContent)).toEqual(['SL-14', 'SL-16', 'SL-8', 'sl-3 r/b']);
+    await fireEvent.input(search, { target: { value: 'qqq' } });
+    expect(q(container, '.sat-option.dim').textContent).toBe('No matches');
+    await fireEvent.input(search, { target: { value: '   ' } });
+    expect((q(container, '.custom-search button') as HTMLButtonElement).disabled).toBe(true);
+
+    await fireEvent.input(search, { target: { value: '  NOAA 19 ' } });
+    await fireEvent.click(q(container, '.custom-search button'));
+    expect(container.querySelector('.picker')).toBeNull();
+    await waitFor(() => expect(calls.at(-1)!.url).toBe('/api/v1/passes/NOAA%2019?days=14&min_alt=10'));
+
+    // The option list is built once and kept.
+    await rerender({ sky: { satellites: [{ name: 'NEWSAT', altitude_deg: 1, azimuth_deg: 1 }] } });
+    await fireEvent.click(q(container, 'h2'));
+    expect(q(container, 'input.search').getAttribute('value') ?? (q(container, 'input.search') as HTMLInputElement).value).toBe('');
+    expect([...container.querySelectorAll('.sat-option')].map((o) => o.textContent)).not.toContain('NEWSAT');
+    await fireEvent.click([...container.querySelectorAll('.sat-option')].find((o) => o.textContent === 'GOES')!);
+    await waitFor(() => expect(calls.at(-1)!.url).toBe('/api/v1/passes/GOES?days=14&min_alt=10'));
+  });
+});
+
+describe('AboutOverlay', () => {
+  const key = (k: string) => fireEvent.keyDown(window, { key: k });
+
+  it('opens with F1, closes with Escape, F1 or the backdrop', async () => {
+    const { fn } = scriptedFetch({ '/api/v1/health': { body: '{"service":"corvane-app","status":"ok","version":"1.2.3"}' } });
+    const { container } = render(AboutOverlay, { fetchFn: fn, siteUrl: '' });
+    await key('Escape');
+    expect(container.querySelector('.overlay')).toBeNull();
+    const ev = new KeyboardEvent('keydown', { key: 'F1', cancelable: true });
+    window.dispatchEvent(ev);
+    expect(ev.defaultPrevented).toBe(true);
+    await waitFor(() => expect(q(container, '.version')?.textContent).toBe('v1.2.3'));
+    await key('Escape');
+    expect(container.querySelector('.overlay')).toBeNull();
+    await key('F1');
+    await fireEvent.click(q(container, '.overlay-content'));
+    expect(container.querySelector('.overlay')).not.toBeNull();
+    await fireEvent.click(q(container, '.overlay'));
+    expect(container.querySelector('.overlay')).toBeNull();
+    await key('F1');
+    await key('F1');
+    expect(container.querySelector('.overlay')).toBeNull();
+  });
+
+  it('shows the card texts, figures with a snapshot, and the links', async () => {
+    const cases = [
+      { health: { body: '{"status":"ok"}' }, version: 'vdev', site: 'https://tracker.example.net/about', links: 'CelesTrak · tracker.example.net' },
+      { health: { status: 503 }, version: 'v...', site: '', links: 'CelesTrak' },
+    ];
+    for (const c of cases) {
+      const { fn } = scriptedFetch({ '/api/v1/health': c.health });
+      const sky = { observer: atlanta, tle_count: 80, stars: [] };
+      const { container, unmount, component } = render(AboutOverlay, { fetchFn: fn, siteUrl: c.site, sky });
+      await new Promise((r) => setTimeout(r, 0));
+      (component as unknown as { toggle: () => void }).toggle();
+      await waitFor(() => expect(q(container, '.version')?.textContent).toBe(c.version));
+      expect(q(container, 'h2').textContent).toBe('Corvane Tracker');
+      expect(q(container, 'p').textContent).toBe('Real-time polar sky map for a fixed observer location.');
+      expect(q(container, 'p.detail').textContent!.trim().replace(/\s+/g, ' ')).toBe(
+        'Celestial positions via Meeus analytical formulas. Satellite orbits via SGP4 propagation of TLE data from CelesTrak. Star catalog from Hipparcos BSC.',
+      );
+      expect([...container.querySelectorAll('.stats > div')].map((d) => d.textContent)).toEqual([
+        'ObserverAtlanta, GA', 'TLEs cached80', 'UpdateSSE ~3s',
+      ]);
+      expect([...container.querySelectorAll('.keys > div')].map((d) => d.textContent)).toEqual(['F1Toggle this screen', 'EscClose']);
+      expect(q(container, '.links').textContent!.trim()).toBe(c.links);
+      for (const a of container.querySelectorAll('.links a')) expect([a.getAttribute('target'), a.getAttribute('rel')]).toEqual(['_blank', 'noopener']);
+      await fireEvent.click(q(container, 'button.close'));
+      expect(container.querySelector('.overlay')).toBeNull();
+      unmount();
+    }
+  });
+
+  it('leaves the figures out without an observer', async () => {
+    const { container, component } = render(AboutOverlay, { fetchFn: scriptedFetch({}).fn, sky: { tle_count: 3 } });
+    (component as unknown as { toggle: () => void }).toggle();
+    await waitFor(() => expect(container.querySelector('.overlay')).not.toBeNull());
+    expect(container.querySelector('.stats')).toBeNull();
+  });
+});
