@@ -31,12 +31,17 @@ struct StateVector {
     std::array<double, 3> velocity_km_s;   // TEME
 };
 
+// Improved mode for the application; the older AFSPC mode differs only for deep-space orbits
+// (sidereal time at epoch and the range of the node in the Lyddane branch).
+enum class Mode { improved, afspc };
+
 class Propagator;  // opaque initialised state
 
 // Initialised propagator; cheap to copy, safe to share between threads (propagate is const).
 class Satellite {
 public:
-    static Result<Satellite, Error> init(const ElementSet& elements, const GravityModel& gravity);
+    static Result<Satellite, Error> init(const ElementSet& elements, const GravityModel& gravity,
+                                         Mode mode = Mode::improved);
 
     Result<StateVector, Error> propagate(double minutes_since_epoch) const;
 
