@@ -1,0 +1,95 @@
+#pragma once
+// The application's fixed configuration, chosen when the executable is built.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#ifndef CORVANE_ANALYTICS_ORIGIN
+#define CORVANE_ANALYTICS_ORIGIN ""
+#endif
+
+namespace corvane::shell {
+
+struct WindowConfig {
+    std::string_view label;       // the window's name in the configuration ("main")
+    std::string_view title;       // the title bar text
+    std::string_view url;         // the backend's root; loaded only once the backend is ready
+    int width_px;                 // initial inner size
+    int height_px;
+    int min_width_px;             // the window cannot be made smaller than this
+    int min_height_px;
+    bool resizable;
+    bool maximizable;
+    bool minimizable;
+    bool closable;
+    bool decorated;
+    bool visible;
+    bool focused;
+    bool maximized;
+    bool fullscreen;
+    bool always_on_top;
+};
+
+struct AppConfig {
+    std::string_view product_name;
+    std::string_view version;
+    std::string_view package_name;
+    std::string_view identifier;      // reverse-domain id: desktop entry, X class, icon name
+    WindowConfig window;
+    std::string_view dev_url;         // development builds point at the same address
+    std::string_view backend_origin;  // allowed by the content security policy
+    std::string_view analytics_origin;  // empty: no analytics script is loaded or allowed
+    std::array<std::string_view, 5> bundle_icons;  // relative to the resource directory
+    std::string_view default_icon;    // the window icon; every pixel is opaque default_icon_rgb
+    unsigned default_icon_rgb;        // 0xRRGGBB, the sky-disc colour
+    int default_icon_size_px;
+};
+
+// The literal loopback address: the backend listens on 127.0.0.1 only, and "localhost"
+// may resolve to ::1 first.
+inline constexpr std::string_view kBackendRoot = "http://127.0.0.1:13742/";
+inline constexpr std::string_view kHealthUrl = "http://127.0.0.1:13742/api/v1/health";
+
+inline constexpr AppConfig kAppConfig{
+    .product_name = "CorvaneTracker",
+    .version = "0.2.5",
+    .package_name = "corvane-app",
+    .identifier = "net.tarnwick.corvanetracker",
+    .window =
+        {
+            .label = "main",
+            .title = "Corvane Tracker",
+            .url = kBackendRoot,
+            .width_px = 1400,
+            .height_px = 900,
+            .min_width_px = 900,
+            .min_height_px = 600,
+            .resizable = true,
+            .maximizable = true,
+            .minimizable = true,
+            .closable = true,
+            .decorated = true,
+            .visible = true,
+            .focused = true,
+            .maximized = false,
+            .fullscreen = false,
+            .always_on_top = false,
+        },
+    .dev_url = kBackendRoot,
+    .backend_origin = "http://127.0.0.1:13742",
+    .analytics_origin = CORVANE_ANALYTICS_ORIGIN,
+    .bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+                     "icons/icon.icns", "icons/icon.ico"},
+    .default_icon = "icons/32x32.png",
+    .default_icon_rgb = 0x0a0f1e,
+    .default_icon_size_px = 32,
+};
+
+// "default-src", "connect-src", "style-src", "script-src", in that order, joined by "; ".
+std::string content_security_policy(const AppConfig& config);
+
+// An analytics origin is either empty or a bare https origin (no path, no spaces, no quotes).
+bool valid_analytics_origin(std::string_view origin);
+
+}  // namespace corvane::shell

@@ -1,0 +1,106 @@
+#include "shell/main_window.hpp"
+
+#include <charconv>
+#include <string>
+
+namespace corvane::shell {
+
+namespace {
+
+void apply_window_config(GtkWindow* window, const WindowConfig& w) {
+    gtk_window_set_title(window, std::string(w.title).c_str());
+    gtk_window_set_role(window, std::string(w.label).c_str());
+    gtk_window_set_default_size(window, w.width_px, w.height_px);
+    GdkGeometry geometry{};
+    geometry.min_width = w.min_width_px;
+    geometry.min_height = w.min_height_px;
+    gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+    gtk_window_set_resizable(window, w.resizable);
+    gtk_window_set_deletable(window, w.closable);
+    gtk_window_set_decorated(window, w.decorated);
+    gtk_window_set_keep_above(window, w.always_on_top);
+    gtk_window_set_focus_on_map(window, w.focused);
+    if (w.maximized) gtk_window_maximize(window);
+    if (w.fullscreen) gtk_window_fullscreen(window);
+}
+
+// "0.2.5" -> 0, 2, 5; missing parts are 0.
+void parse_version(std::string_view text, guint64 (&parts)[3]) {
+    for (guint64& part : parts) {
+        part = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), part);
+        if (ec != std::errc{}) return;
+        text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+        if (!text.starts_with('.')) return;
+        text.remove_prefix(1);
+    }
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const AppContext& context, bool automation) : config_(*context.config) {
+    web_context_ = adopt(webkit_web_context_new());
+    if (automation) {
+        webkit_web_context_set_automation_allowed(web_context_.get(), TRUE);
+        g_signal_connect(web_context_.get(), "automation-started", G_CALLBACK(&on_automation_started), this);
+    }
+
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    apply_window_config(GTK_WINDOW(window_), config_.window);
+    if (context.window_icon) gtk_window_set_icon(GTK_WINDOW(window_), context.window_icon.get());
+
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
+                                         "is-controlled-by-automation", automation ? TRUE : FALSE,
+                                         nullptr));
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    // A page (or a WebDriver session) closing the view closes the window, and so the application.
+    g_signal_connect(view_, "close", G_CALLBACK(&on_view_close), this);
+    g_signal_connect(window_, "destroy", G_CALLBACK(&on_destroy), this);
+}
+
+MainWindow::~MainWindow() {
+    if (web_context_) g_signal_handlers_disconnect_by_data(web_context_.get(), this);
+    if (window_) {
+        g_signal_handlers_disconnect_by_data(window_, this);
+        gtk_widget_destroy(window_);
+    }
+}
+
+void MainWindow::show() {
+    if (window_ && config_.window.visible) gtk_widget_show_all(window_);
+}
+
+void MainWindow::load(std::string_view url) {
+    if (view_) webkit_web_view_load_uri(view_, std::string(url).c_str());
+}
+
+void MainWindow::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+    auto* me = static_cast<MainWindow*>(self);
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, std::string(me->config_.product_name).c_str());
+    guint64 v[3];
+    parse_version(me->config_.version, v);
+    webkit_application_info_set_version(info, v[0], v[1], v[2]);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(&on_create_web_view), self);
+}
+
+WebKitWebView* MainWindow::on_create_web_view(WebKitAutomationSession*, gpointer self) {
+    // The session drives the one view there is; no second window is ever made.
+    return static_cast<MainWindow*>(self)->view_;
+}
+
+void MainWindow::on_view_close(WebKitWebView*, gpointer self) {
+    auto* me = static_cast<MainWindow*>(self);
+    if (me->window_) gtk_widget_destroy(me->window_);
+}
+
+void MainWindow::on_destroy(GtkWidget*, gpointer self) {
+    auto* me = static_cast<MainWindow*>(self);
+    me->window_ = nullptr;
+    me->view_ = nullptr;
+    gtk_main_quit();
+}
+
+}  // namespace corvane::shell
