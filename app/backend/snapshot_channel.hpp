@@ -3,8 +3,10 @@
 // a version that grows with every publish, and wakes every waiting subscriber on publish.
 // A slow subscriber only ever sees the latest value, never a backlog.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "backend/asio.hpp"
@@ -26,6 +28,8 @@ public:
         uint64_t version = 0;
     };
 
+    SnapshotChannel();
+    // The executor is not needed: waiters wait on their own executors.
     explicit SnapshotChannel(boost::asio::any_io_executor executor);
 
     Value current() const;
@@ -33,6 +37,9 @@ public:
 
     // Completes once the version differs from seen_version; returns the current value.
     boost::asio::awaitable<Value> changed(uint64_t seen_version);
+    // As changed(), but gives up after timeout and then returns nothing.
+    boost::asio::awaitable<std::optional<Value>> changed_for(uint64_t seen_version,
+                                                             std::chrono::steady_clock::duration timeout);
 
 private:
     struct Impl;

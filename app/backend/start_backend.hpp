@@ -1,0 +1,86 @@
+#pragma once
+// Backend start-up: builds the shared state, starts the element refresh and the compute loop,
+// then serves HTTP on the loopback address. `Backend` runs all of it on its own threads.
+
+#include "backend/asio.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backend/app_state.hpp"
+#include "backend/element_store.hpp"
+#include "backend/refresh_loop.hpp"
+#include "backend/star.hpp"
+#include "corvane/result.hpp"
+
+namespace corvane {
+
+inline constexpr uint16_t kBackendPort = 13742;
+
+// The bound address once the socket listens, or the fatal "bind: ..." text.
+using ListenOutcome = Result<boost::asio::ip::tcp::endpoint, std::string>;
+
+struct BackendOptions {
+    std::optional<std::filesystem::path> static_dir;  // page files; used only if it is a directory
+    uint16_t port = kBackendPort;                      // 0 picks a free port (tests)
+    std::string bind_address = "127.0.0.1";
+    ElementFetch fetch_elements;                       // empty: the element service (fetch_tles)
+    std::shared_ptr<const std::vector<Star>> stars;    // empty: load_stars()
+    std::shared_ptr<boost::asio::thread_pool> compute; // empty: a pool of its own
+    std::chrono::milliseconds compute_period{3000};
+    std::chrono::milliseconds first_compute_delay{0};  // tests: hold back the first snapshot
+    std::chrono::milliseconds keep_alive{15000};       // stream comment after this long without a frame
+    std::chrono::seconds element_refresh_period{21600};
+    // Called once the state exists (before serving), and once the socket listens or failed.
+    std::function<void(const AppState&)> on_state;
+    std::function<void(const ListenOutcome&)> on_listen;
+};
+
+// Never returns while serving; a "bind" or "serve" failure is written to stderr and ends it.
+boost::asio::awaitable<void> start_backend(BackendOptions options);
+
+// Owns the runtime of the backend: the io_context with its threads and the compute pool.
+class Backend {
+public:
+    explicit Backend(BackendOptions options, unsigned io_threads = 0, unsigned compute_threads = 0);
+    ~Backend();
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
+
+    // Starts the threads and the backend task; returns at once.
+    void start();
+    // Blocks until the socket listens (its address) or could not be opened (the error text).
+    ListenOutcome wait_listening();
+    // The shared state, once start_backend has built it.
+    std::optional<AppState> state() const;
+    // Stops every task and joins the threads; idempotent.
+    void stop();
+
+    boost::asio::io_context& io_context() { return *io_; }
+
+private:
+    BackendOptions options_;
+    unsigned io_thread_count_;
+    // Declared so that the pool goes first: its leftover work may refer to the io_context.
+    std::unique_ptr<boost::asio::io_context> io_;
+    std::unique_ptr<boost::asio::thread_pool> compute_;
+    std::vector<std::thread> threads_;
+    std::promise<ListenOutcome> listen_promise_;
+    std::shared_future<ListenOutcome> listen_future_;
+    mutable std::mutex state_mutex_;
+    std::optional<AppState> state_;
+    bool listen_reported_ = false;
+    bool started_ = false;
+    bool stopped_ = false;
+};
+
+}  // namespace corvane
