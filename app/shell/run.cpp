@@ -57,7 +57,9 @@ void run() {
 
     AppContext context = build_context_or_exit();
 
+    // The X class matches the desktop entry's StartupWMClass, so docks group the window with it.
     g_set_prgname(std::string(kAppConfig.identifier).c_str());
+    gdk_set_program_class(std::string(kAppConfig.identifier).c_str());
     g_set_application_name(std::string(kAppConfig.window.title).c_str());
     if (!gtk_init_check(nullptr, nullptr)) fatal("error while running the application: cannot open the display");
     gtk_window_set_default_icon(context.window_icon.get());
