@@ -1,0 +1,60 @@
+#pragma once
+// A small flag reader for corvane-cli: "--flag value" or "--flag=value", each flag once.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "corvane/observer.hpp"
+#include "corvane/result.hpp"
+
+namespace corvane::cli {
+
+inline constexpr int kExitUnreadable = 1;
+inline constexpr int kExitBadArguments = 2;
+
+// What is wrong with the command line; the message names the argument.
+struct ArgError {
+    std::string message;
+};
+
+class Flags {
+public:
+    // Accepts only the flags named in `known` (with their leading "--").
+    static Result<Flags, ArgError> parse(const std::vector<std::string>& args,
+                                         const std::vector<std::string_view>& known);
+
+    bool has(std::string_view flag) const;
+    std::optional<std::string> text(std::string_view flag) const;
+    // Any number from_chars reads, including nan and inf; absent gives `fallback`.
+    Result<double, ArgError> number(std::string_view flag, double fallback) const;
+    // The same, but only finite values.
+    Result<double, ArgError> finite_number(std::string_view flag, double fallback) const;
+
+private:
+    std::map<std::string, std::string, std::less<>> values_;
+};
+
+// The observer flags (--lat, --lon, --elev, --observer-name); each one left out takes the
+// built-in site's value.
+inline const std::vector<std::string_view> kObserverFlags = {"--lat", "--lon", "--elev",
+                                                             "--observer-name"};
+Result<Observer, ArgError> observer_from(const Flags& flags);
+
+// Julian Date (UTC) of an RFC 3339 date-time such as "2022-06-16T04:00:00Z" or
+// "2022-06-16T06:00:00.5+02:00".
+std::optional<double> jd_from_rfc3339(std::string_view text);
+
+// The instant named by exactly one of an RFC 3339 flag and a Julian Date flag.
+Result<double, ArgError> instant_from(const Flags& flags, std::string_view rfc3339_flag,
+                                      std::string_view jd_flag);
+
+// Prints "corvane-cli <command>: <message>" on standard error and returns 2.
+int bad_arguments(std::string_view command, const ArgError& error);
+
+// The whole file, or an error text naming it and the reason.
+Result<std::string, std::string> read_file(const std::string& path);
+
+}  // namespace corvane::cli
