@@ -37,7 +37,7 @@ Result<SkyState, std::string> compute_sky(const Observer& observer, const std::v
     SkyState sky;
     for (const Body body : kAllBodies) {
         const AltAz pos = body_altaz(body, observer, jd);
-        if (pos.altitude_deg > -2.0) {
+        if (body_is_listed(pos.altitude_deg)) {
             sky.celestials.push_back({std::string(body_name(body)), pos.altitude_deg, pos.azimuth_deg});
         }
     }
@@ -49,14 +49,14 @@ Result<SkyState, std::string> compute_sky(const Observer& observer, const std::v
     sky.stars.reserve(stars.size() / 2 + 16);
     for (const Star& star : stars) {
         const AltAz pos = equatorial_to_altaz_at_gmst(observer, star.ra_deg, star.dec_deg, gmst);
-        if (pos.altitude_deg > 0.0) {
+        if (star_is_listed(pos.altitude_deg)) {
             sky.stars.push_back({star.hip, star.name, star.mag, pos.altitude_deg, pos.azimuth_deg});
         }
     }
 
     for (const NamedElementSet& entry : elements) {
         const auto pos = propagate_satellite(entry.set, observer, jd);
-        if (pos && pos->altitude_deg > 0.0) {
+        if (pos && satellite_is_listed(pos->altitude_deg)) {
             sky.satellites.push_back({entry.name, pos->altitude_deg, pos->azimuth_deg});
         }
     }

@@ -26,6 +26,11 @@ struct SkyClock {
     static SkyClock fixed(std::chrono::system_clock::time_point at);
 };
 
+// The horizon limits of a snapshot: strictly above, so NaN is never listed.
+inline bool body_is_listed(double altitude_deg) { return altitude_deg > -2.0; }
+inline bool star_is_listed(double altitude_deg) { return altitude_deg > 0.0; }
+inline bool satellite_is_listed(double altitude_deg) { return altitude_deg > 0.0; }
+
 // Bodies above -2 degrees, stars and satellites above 0 degrees (strictly), each list in
 // its input order; satellites that fail to propagate are left out but counted in
 // tle_count. Fails only when the clock cannot be read: "clock: <reason>".
