@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <algorithm>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "corvane/time.hpp"
 #include "pass_search.hpp"
@@ -44,9 +47,9 @@ public:
         double lo = rise_low, hi = rise_low + kBracketS / 86400.0;
         for (int probe = 0; probe < kMaxProbes; ++probe) {
             const double mid = (hi + lo) / 2;
-            const auto at = look(mid);
-            if (!at) return std::nullopt;
-            if (at->altitude_deg > 0) hi = mid;
+            const auto up = detail::above_horizon(satellite_, site_, mid);
+            if (!up) return std::nullopt;
+            if (*up) hi = mid;
             else lo = mid;
             if ((hi - lo) * 86400.0 < kToleranceS) break;
         }
@@ -57,9 +60,9 @@ public:
         hi = t_down;
         for (int probe = 0; probe < kMaxProbes; ++probe) {
             const double mid = (hi + lo) / 2;
-            const auto at = look(mid);
-            if (!at) return std::nullopt;
-            if (at->altitude_deg > 0) lo = mid;
+            const auto up = detail::above_horizon(satellite_, site_, mid);
+            if (!up) return std::nullopt;
+            if (*up) lo = mid;
             else hi = mid;
             if ((hi - lo) * 86400.0 < kToleranceS) break;
         }
@@ -96,6 +99,33 @@ private:
     double min_peak_alt_deg_;
 };
 
+// Scan samples per block: the flags of one block are computed before its passes close.
+constexpr uint64_t kBlockSamples = 16384;
+
+// Runs job(k) for every k below n, the upper half on a second thread when n reaches
+// `minimum`. Each k writes only its own slot, so the result does not depend on the split.
+template <class Job>
+void on_both_cores(std::size_t n, std::size_t minimum, const Job& job) {
+    std::size_t half = n;
+    std::optional<std::thread> other;
+    if (n >= minimum) {
+        try {
+            other.emplace([&job, from = n / 2, n] {
+                for (std::size_t k = from; k < n; ++k) job(k);
+            });
+            half = n / 2;
+        } catch (const std::system_error&) {
+            // No second thread to be had: do it all here.
+        }
+    }
+    for (std::size_t k = 0; k < half; ++k) job(k);
+    if (other) other->join();
+}
+
+double sample_time(double start_jd, uint64_t i) {
+    return start_jd + static_cast<double>(i) * 60.0 / 86400.0;
+}
+
 }  // namespace
 
 namespace detail {
@@ -105,20 +135,43 @@ std::vector<TimedPass> search_passes(const PreparedSatellite& satellite, const O
     std::vector<TimedPass> passes;
     const PassSearch search(satellite, site, min_peak_alt_deg);
     const uint64_t steps = scan_steps(days);
+
+    enum Sample : int8_t { kFailed, kDown, kUp };
+    struct Crossing {
+        double rise_low, t_down;
+    };
+    std::vector<Sample> samples;
+    std::vector<Crossing> crossings;
+    std::vector<std::optional<TimedPass>> closed;
     bool was_up = false;
     double rise_low = start_jd;
-    for (uint64_t i = 0;; ++i) {
-        const double t = start_jd + static_cast<double>(i) * 60.0 / 86400.0;
-        // A failed sample leaves the state as it was.
-        if (const auto at = search.look(t)) {
-            const bool up = at->altitude_deg > 0;
+    for (uint64_t first = 0;; first += kBlockSamples) {
+        const uint64_t count = std::min<uint64_t>(steps - first, kBlockSamples - 1) + 1;
+        samples.assign(count, kFailed);
+        on_both_cores(count, 1024, [&](std::size_t k) {
+            const auto up = above_horizon(satellite, site, sample_time(start_jd, first + k));
+            samples[k] = !up ? kFailed : *up ? kUp : kDown;
+        });
+
+        crossings.clear();
+        for (std::size_t k = 0; k < count; ++k) {
+            // A failed sample leaves the state as it was.
+            if (samples[k] == kFailed) continue;
+            const bool up = samples[k] == kUp;
+            const double t = sample_time(start_jd, first + k);
             if (up && !was_up) rise_low = t - kScanStepS / 86400.0;
-            if (!up && was_up) {
-                if (auto pass = search.close(rise_low, t)) passes.push_back(std::move(*pass));
-            }
+            if (!up && was_up) crossings.push_back({rise_low, t});
             was_up = up;
         }
-        if (i == steps) break;
+
+        closed.assign(crossings.size(), std::nullopt);
+        on_both_cores(crossings.size(), 4, [&](std::size_t k) {
+            closed[k] = search.close(crossings[k].rise_low, crossings[k].t_down);
+        });
+        for (auto& pass : closed) {
+            if (pass) passes.push_back(std::move(*pass));
+        }
+        if (first + count - 1 == steps) break;
     }
     return passes;
 }

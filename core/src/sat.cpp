@@ -1,6 +1,8 @@
 #include "corvane/sat.hpp"
 
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "sat_prepared.hpp"
 
@@ -42,13 +44,15 @@ ObserverFrame observer_frame(const Observer& observer) {
     return f;
 }
 
-Result<AltAz, SatError> look_angles(const PreparedSatellite& satellite, const ObserverFrame& site,
-                                    double jd) {
-    const double minutes = (jd - satellite.epoch_jd) * 1440.0;
-    const auto state = satellite.propagator.propagate(minutes);
-    if (!state) return fail(SatError{SatError::Kind::PropagationFailed, state.error().message});
-    const auto& [x, y, z] = state->position_km;
+namespace {
 
+struct LocalVector {
+    double east, north, up;  // km
+};
+
+LocalVector local_vector(const std::array<double, 3>& teme_km, const ObserverFrame& site,
+                         double jd) {
+    const auto& [x, y, z] = teme_km;
     // TEME to Earth-fixed by the mean sidereal angle alone: no polar motion, no equation
     // of the equinoxes.
     const double theta = gmst_deg(jd) * kDegToRad;
@@ -58,13 +62,35 @@ Result<AltAz, SatError> look_angles(const PreparedSatellite& satellite, const Ob
     const double ze = z;
 
     const double rx = xe - site.x_km, ry = ye - site.y_km, rz = ze - site.z_km;
-    const double east = -site.sin_lon * rx + site.cos_lon * ry;
-    const double north = -site.sin_lat * site.cos_lon * rx - site.sin_lat * site.sin_lon * ry +
-                         site.cos_lat * rz;
-    const double up = site.cos_lat * site.cos_lon * rx + site.cos_lat * site.sin_lon * ry +
-                      site.sin_lat * rz;
-    const double range = std::sqrt(east * east + north * north + up * up);
-    return AltAz{std::asin(up / range) * kRadToDeg, normalize_deg(std::atan2(east, north) * kRadToDeg)};
+    return LocalVector{
+        -site.sin_lon * rx + site.cos_lon * ry,
+        -site.sin_lat * site.cos_lon * rx - site.sin_lat * site.sin_lon * ry + site.cos_lat * rz,
+        site.cos_lat * site.cos_lon * rx + site.cos_lat * site.sin_lon * ry + site.sin_lat * rz};
+}
+
+}  // namespace
+
+Result<AltAz, SatError> look_angles(const PreparedSatellite& satellite, const ObserverFrame& site,
+                                    double jd) {
+    const double minutes = (jd - satellite.epoch_jd) * 1440.0;
+    const auto state = satellite.propagator.propagate(minutes);
+    if (!state) return fail(SatError{SatError::Kind::PropagationFailed, state.error().message});
+    const LocalVector v = local_vector(state->position_km, site, jd);
+    const double range = std::sqrt(v.east * v.east + v.north * v.north + v.up * v.up);
+    return AltAz{std::asin(v.up / range) * kRadToDeg,
+                 normalize_deg(std::atan2(v.east, v.north) * kRadToDeg)};
+}
+
+std::optional<bool> above_horizon(const PreparedSatellite& satellite, const ObserverFrame& site,
+                                  double jd) {
+    const double minutes = (jd - satellite.epoch_jd) * 1440.0;
+    const auto state = satellite.propagator.propagate(minutes);
+    if (!state) return std::nullopt;
+    const LocalVector v = local_vector(state->position_km, site, jd);
+    const double range = std::sqrt(v.east * v.east + v.north * v.north + v.up * v.up);
+    // asin is positive exactly on (0, 1]; NaN fails both tests.
+    const double sine = v.up / range;
+    return sine > 0 && sine <= 1;
 }
 
 }  // namespace detail

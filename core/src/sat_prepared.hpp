@@ -3,6 +3,8 @@
 // call the look-angle computation many times. Results are bit-identical to
 // propagate_satellite, which goes through the same code.
 
+#include <optional>
+
 #include "corvane/sat.hpp"
 #include "corvane/sgp4.hpp"
 
@@ -23,5 +25,9 @@ Result<PreparedSatellite, SatError> prepare_satellite(const ElementSet& elements
 ObserverFrame observer_frame(const Observer& observer);
 Result<AltAz, SatError> look_angles(const PreparedSatellite& satellite, const ObserverFrame& site,
                                     double jd);
+// Whether the elevation that look_angles gives is above 0, without the angles; nothing when
+// the propagation fails.
+std::optional<bool> above_horizon(const PreparedSatellite& satellite, const ObserverFrame& site,
+                                  double jd);
 
 }  // namespace corvane::detail

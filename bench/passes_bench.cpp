@@ -1,0 +1,46 @@
+// Look angles and pass prediction for the ISS set of the reference passes.
+
+#include <benchmark/benchmark.h>
+
+#include "corvane/passes.hpp"
+#include "corvane/sat.hpp"
+
+namespace {
+
+const corvane::ElementSet& iss() {
+    static const corvane::ElementSet set =
+        corvane::parse_element_set(
+            "ISS (ZARYA)", "1 25544U 98067A   19343.69339541  .00001764  00000-0  38792-4 0  9991",
+            "2 25544  51.6439 211.2001 0007417  17.6667  85.6398 15.50103472202482")
+            .value();
+    return set;
+}
+
+constexpr double kStartJd = 2458827.193391204;  // the set's epoch
+
+void BM_PropagateSatellite(benchmark::State& state) {
+    const corvane::Observer site = corvane::Observer::atlanta();
+    double jd = kStartJd;
+    for (auto _ : state) {
+        auto r = corvane::propagate_satellite(iss(), site, jd);
+        benchmark::DoNotOptimize(r);
+        jd += 1.0 / 1440.0;
+        if (jd > kStartJd + 30) jd = kStartJd;
+    }
+}
+BENCHMARK(BM_PropagateSatellite);
+
+void BM_PredictPasses30Days(benchmark::State& state) {
+    const corvane::Observer site = corvane::Observer::atlanta();
+    const double min_alt = static_cast<double>(state.range(0));
+    std::size_t count = 0;
+    for (auto _ : state) {
+        auto passes = corvane::predict_passes(iss(), site, kStartJd, 30, min_alt);
+        count = passes.size();
+        benchmark::DoNotOptimize(passes);
+    }
+    state.counters["passes"] = static_cast<double>(count);
+}
+BENCHMARK(BM_PredictPasses30Days)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
