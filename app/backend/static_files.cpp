@@ -56,6 +56,7 @@ std::optional<fs::path> resolve_static_path(const fs::path& root, std::string_vi
 
     std::error_code ec;
     if (fs::is_directory(target, ec)) target /= "index.html";
+    else if (request_path.ends_with('/')) return std::nullopt;  // a file is not a folder
     // Follow every symbolic link and insist that the real file still lies under root.
     const fs::path real = fs::canonical(target, ec);
     if (ec || !is_inside(root, real) || !fs::is_regular_file(real, ec)) return std::nullopt;
