@@ -230,6 +230,8 @@ Result<Satellite, Error> Satellite::init(const ElementSet& elements, const Gravi
         init_lunar_solar(*p, epoch_1950, xpidot);
     }
     p->ao_no = std::pow(gravity.xke / p->no, 2.0 / 3.0);
+    p->sinio = std::sin(p->inclo);
+    p->cosio = std::cos(p->inclo);
     return Satellite(p.release());
 }
 

@@ -95,8 +95,8 @@ Result<StateVector, Error> Satellite::propagate(double t) const {
         x1mth2 = 1.0 - cosisq;
         x7thm1 = 7.0 * cosisq - 1.0;
     } else {
-        sinip = std::sin(e.inclp);
-        cosip = std::cos(e.inclp);
+        sinip = p.sinio;
+        cosip = p.cosio;
     }
 
     // Long-period periodics, in the equinoctial-like (axn, ayn) form.

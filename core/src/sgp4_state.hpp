@@ -67,8 +67,9 @@ public:
     double eta, delmo, sinmao, omgcof, xmcof;
     // Long- and short-period coefficients (recomputed per step in deep space).
     double aycof, xlcof, con41, x1mth2, x7thm1;
-    // Semi-major axis before drag, (xke/no)^(2/3), for near-earth orbits whose mean motion is fixed.
-    double ao_no;
+    // Per-step values that stay fixed for near-earth orbits, computed once: the semi-major
+    // axis before drag, (xke/no)^(2/3), and the sine and cosine of the inclination.
+    double ao_no, sinio, cosio;
 
     DeepSpace ds;
 };
