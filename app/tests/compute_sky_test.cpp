@@ -109,7 +109,7 @@ TEST(ComputeSky, EmptyInputsStillGiveAFullSnapshot) {
     EXPECT_TRUE(sky.stars.empty());
     EXPECT_TRUE(sky.satellites.empty());
     EXPECT_EQ(sky.tle_count, 0u);
-    // At 23:00 local time in June the Sun is down but some planets are not.
+    // At 23:00 local time in June the Sun is down and the Moon is up.
     EXPECT_FALSE(sky.celestials.empty());
     for (const CelestialDto& c : sky.celestials) EXPECT_GT(c.altitude_deg, -2.0) << c.body;
 }

@@ -1,14 +1,115 @@
-// Placeholder until the sky subcommand is written.
+// corvane-cli sky: the snapshot the backend would publish at one instant, as JSON.
 
+#include <chrono>
+#include <cmath>
 #include <iostream>
+#include <string>
 
+#include "args.hpp"
+#include "backend/compute_sky.hpp"
+#include "backend/sky_json.hpp"
+#include "backend/star_catalog.hpp"
 #include "commands.hpp"
+#include "corvane/time.hpp"
+#include "element_file.hpp"
 
 namespace corvane::cli {
+namespace {
 
-int run_sky(const std::vector<std::string>&) {
-    std::cerr << "sky: not available yet\n";
-    return 1;
+using std::chrono::system_clock;
+
+int read_digits(std::string_view s, std::size_t pos, std::size_t width) {
+    int v = 0;
+    for (std::size_t k = 0; k < width; ++k) v = v * 10 + (s[pos + k] - '0');
+    return v;
+}
+
+// The exact instant of an RFC 3339 text that jd_from_rfc3339 has accepted, to the
+// nanosecond, so the snapshot's stamp shows the instant as given.
+system_clock::time_point instant_of_rfc3339(std::string_view s) {
+    using namespace std::chrono;
+    const int64_t day = days_from_civil(read_digits(s, 0, 4), read_digits(s, 5, 2), read_digits(s, 8, 2));
+    int64_t ns = (day * 86400 + read_digits(s, 11, 2) * 3600 + read_digits(s, 14, 2) * 60 + read_digits(s, 17, 2)) *
+                 1'000'000'000;
+    std::size_t pos = 19;
+    if (pos < s.size() && s[pos] == '.') {
+        int64_t scale = 100'000'000;
+        for (++pos; pos < s.size() && s[pos] >= '0' && s[pos] <= '9'; ++pos, scale /= 10) ns += (s[pos] - '0') * scale;
+    }
+    if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) {
+        const int64_t offset_s = read_digits(s, pos + 1, 2) * 3600 + read_digits(s, pos + 4, 2) * 60;
+        ns -= (s[pos] == '-' ? -offset_s : offset_s) * 1'000'000'000;
+    }
+    return system_clock::time_point(duration_cast<system_clock::duration>(nanoseconds(ns)));
+}
+
+// A Julian Date carries about 20 microseconds of precision at this epoch; the nearest
+// microsecond keeps the stamp free of digits the input never had.
+system_clock::time_point instant_of_jd(double jd) {
+    using namespace std::chrono;
+    const double us = std::round((jd - kUnixEpochJd) * 86400e6);
+    return system_clock::time_point(duration_cast<system_clock::duration>(microseconds(static_cast<int64_t>(us))));
+}
+
+// "--sorted" takes no value, which the flag reader does not know; take it out first.
+bool take_switch(std::vector<std::string>& args, std::string_view name) {
+    bool found = false;
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == name) {
+            found = true;
+            continue;
+        }
+        rest.push_back(args[i]);
+        // A flag without "=" owns the next argument, whatever it looks like.
+        if (args[i].rfind("--", 0) == 0 && args[i].find('=') == std::string::npos && i + 1 < args.size()) {
+            rest.push_back(args[++i]);
+        }
+    }
+    args = std::move(rest);
+    return found;
+}
+
+}  // namespace
+
+int run_sky(const std::vector<std::string>& given) {
+    std::vector<std::string> args = given;
+    const bool sorted = take_switch(args, "--sorted");
+    std::vector<std::string_view> known = {"--catalog", "--tle", "--at", "--jd"};
+    known.insert(known.end(), kObserverFlags.begin(), kObserverFlags.end());
+    const auto flags = Flags::parse(args, known);
+    if (!flags) return bad_arguments("sky", flags.error());
+
+    const auto catalog_path = flags->text("--catalog");
+    if (!catalog_path) return bad_arguments("sky", {"--catalog FILE is required"});
+    const auto site = observer_from(*flags);
+    if (!site) return bad_arguments("sky", site.error());
+    const auto jd = instant_from(*flags, "--at", "--jd");
+    if (!jd) return bad_arguments("sky", jd.error());
+    const system_clock::time_point instant =
+        flags->has("--at") ? instant_of_rfc3339(*flags->text("--at")) : instant_of_jd(*jd);
+
+    const auto stars = read_star_catalog(*catalog_path);
+    if (!stars) {
+        std::cerr << "corvane-cli sky: catalogue rejected: " << stars.error() << "\n";
+        return kExitUnreadable;
+    }
+    ElementList sets;
+    if (const auto tle_path = flags->text("--tle")) {
+        auto read = read_element_file("sky", *tle_path);
+        if (!read) return kExitUnreadable;
+        sets = std::move(*read);
+    }
+
+    const auto sky = compute_sky(*site, *stars, sets, SkyClock::fixed(instant));
+    if (!sky) {
+        std::cerr << "corvane-cli sky: " << sky.error() << "\n";
+        return kExitUnreadable;
+    }
+    std::string out = sky_json(*sky, sorted ? KeyOrder::sorted : KeyOrder::declared);
+    out += '\n';
+    std::cout << out;
+    return 0;
 }
 
 }  // namespace corvane::cli
