@@ -1,6 +1,7 @@
 #include "backend/router.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -28,6 +29,9 @@ constexpr std::string_view kJson = "application/json";
 constexpr std::string_view kPlainText = "text/plain; charset=utf-8";
 constexpr std::string_view kDefaultVersion = "0.1.0";
 constexpr std::string_view kPassesPrefix = "/api/v1/passes/";
+// The request log is the HTTP layer's, not the application's own: the default filter keeps
+// its DEBUG events out and lets its errors through.
+constexpr std::string_view kRequestLogTarget = "corvane_http";
 
 enum class Handler { health, observer, sky, sky_stream, tle_refresh, passes };
 
@@ -95,7 +99,13 @@ bool host_allowed(const HttpRequest& request, uint16_t port) {
     const std::size_t colon = host.rfind(':');
     if (colon == std::string_view::npos) return false;
     const std::string_view name = host.substr(0, colon);
-    if (host.substr(colon + 1) != std::to_string(port)) return false;
+    const std::string_view port_text = host.substr(colon + 1);
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(port_text.data(), port_text.data() + port_text.size(), value);
+    if (error != std::errc{} || end != port_text.data() + port_text.size() || value != port ||
+        port_text.starts_with('0')) {
+        return false;
+    }
     return name == "127.0.0.1" || equals_ignoring_case(name, "localhost");
 }
 
@@ -175,11 +185,11 @@ Router::Router(AppState state, std::optional<std::filesystem::path> static_dir, 
 
 asio::awaitable<RouteOutcome> Router::handle(HttpRequest request) const {
     const auto started = std::chrono::steady_clock::now();
-    const bool debug = log::enabled(log::Level::debug, log::kAppTarget);
+    const bool debug = log::enabled(log::Level::debug, kRequestLogTarget);
     const std::string_view method = to_std(request.method_string());
     const std::string_view uri = to_std(request.target());
     if (debug) {
-        log::debug("started processing request",
+        log::event(log::Level::debug, kRequestLogTarget, "started processing request",
                    {{"method", method}, {"uri", uri}, {"version", version_text(request.version())}});
     }
 
@@ -204,14 +214,16 @@ asio::awaitable<RouteOutcome> Router::handle(HttpRequest request) const {
     const double latency_ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     if (debug) {
-        log::debug("finished processing request", {{"method", method},
-                                                   {"uri", uri},
-                                                   {"version", version_text(request.version())},
-                                                   {"status", status},
-                                                   {"latency_ms", latency_ms}});
+        log::event(log::Level::debug, kRequestLogTarget, "finished processing request",
+                   {{"method", method},
+                    {"uri", uri},
+                    {"version", version_text(request.version())},
+                    {"status", status},
+                    {"latency_ms", latency_ms}});
     }
     if (failed || status >= 500) {
-        log::error("response failed", {{"method", method}, {"uri", uri}, {"status", status}, {"latency_ms", latency_ms}});
+        log::event(log::Level::error, kRequestLogTarget, "response failed",
+                   {{"method", method}, {"uri", uri}, {"status", status}, {"latency_ms", latency_ms}});
     }
     co_return std::move(*outcome);
 }
