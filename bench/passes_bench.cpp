@@ -30,9 +30,10 @@ void BM_PropagateSatellite(benchmark::State& state) {
 }
 BENCHMARK(BM_PropagateSatellite);
 
-void BM_PredictPasses30Days(benchmark::State& state) {
+// The search may use a second thread: wall time shows what a caller waits, process CPU time
+// what it costs in all.
+void BM_PredictPasses30Days(benchmark::State& state, double min_alt) {
     const corvane::Observer site = corvane::Observer::atlanta();
-    const double min_alt = static_cast<double>(state.range(0));
     std::size_t count = 0;
     for (auto _ : state) {
         auto passes = corvane::predict_passes(iss(), site, kStartJd, 30, min_alt);
@@ -41,6 +42,9 @@ void BM_PredictPasses30Days(benchmark::State& state) {
     }
     state.counters["passes"] = static_cast<double>(count);
 }
-BENCHMARK(BM_PredictPasses30Days)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PredictPasses30Days, min0, 0.0)
+    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(BM_PredictPasses30Days, min10, 10.0)
+    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

@@ -101,6 +101,8 @@ private:
 
 // Scan samples per block: the flags of one block are computed before its passes close.
 constexpr uint64_t kBlockSamples = 16384;
+// Kept in hand when skipping samples by the speed bound.
+constexpr double kHeightMarginKm = 50.0;
 
 // Runs job(k) for every k below n, the upper half on a second thread when n reaches
 // `minimum`. Each k writes only its own slot, so the result does not depend on the split.
@@ -148,9 +150,27 @@ std::vector<TimedPass> search_passes(const PreparedSatellite& satellite, const O
     for (uint64_t first = 0;; first += kBlockSamples) {
         const uint64_t count = std::min<uint64_t>(steps - first, kBlockSamples - 1) + 1;
         samples.assign(count, kFailed);
-        on_both_cores(count, 1024, [&](std::size_t k) {
-            const auto up = above_horizon(satellite, site, sample_time(start_jd, first + k));
-            samples[k] = !up ? kFailed : *up ? kUp : kDown;
+        // Each half of the block scans on its own core. A sample far below the horizon
+        // vouches for the following ones the satellite cannot climb out of in time: they are
+        // down (or failing), and after a down sample neither changes the walk below.
+        on_both_cores(2, 2, [&](std::size_t half) {
+            const std::size_t begin = half == 0 ? 0 : count / 2;
+            const std::size_t end = half == 0 ? count / 2 : count;
+            for (std::size_t k = begin; k < end;) {
+                const auto sample = horizon_sample(satellite, site, sample_time(start_jd, first + k));
+                if (!sample) {
+                    samples[k++] = kFailed;
+                    continue;
+                }
+                samples[k++] = sample->up ? kUp : kDown;
+                const double margin_km = -sample->height_km - kHeightMarginKm;
+                if (sample->up || !(margin_km > 0)) continue;
+                const double reach = margin_km / (satellite.speed_bound_km_s * kScanStepS);
+                for (std::size_t skip = static_cast<std::size_t>(std::min(reach, 1e6));
+                     skip > 0 && k < end; --skip) {
+                    samples[k++] = kDown;
+                }
+            }
         });
 
         crossings.clear();

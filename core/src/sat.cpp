@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "sat_prepared.hpp"
@@ -15,6 +16,24 @@ constexpr double kEquatorialRadiusKm = 6378.137;
 constexpr double kEccentricitySquared = 0.0066943799901413165;
 constexpr double kOneMinusEccentricitySquared = 0.9933056200098587;
 
+constexpr double kGmKm3S2 = 398600.5;
+constexpr double kEarthRotationRadS = 7.5e-5;  // a little above the sidereal rate
+
+// A near-earth orbit that propagates stays outside about one earth radius, so its speed is
+// below the escape speed there; the Earth's rotation adds at most omega times the radius.
+// Deep-space orbits get no bound: their resonance and Lyddane terms may jump.
+double speed_bound_km_s(const ElementSet& e) {
+    const double n_rad_min = e.mean_motion_rev_per_day * 2.0 * 3.141592653589793 / 1440.0;
+    const bool near_earth = n_rad_min > 0 && 2.0 * 3.141592653589793 / n_rad_min < 225.0;
+    if (!near_earth || !(e.eccentricity >= 0 && e.eccentricity < 0.9)) {
+        return std::numeric_limits<double>::infinity();
+    }
+    const double semi_major_km = std::cbrt(kGmKm3S2 * 3600.0 / (n_rad_min * n_rad_min));
+    const double max_radius_km = semi_major_km * (1.0 + e.eccentricity) * 1.5 + 1000.0;
+    const double min_radius_km = 6000.0;
+    return std::sqrt(2.0 * kGmKm3S2 / min_radius_km) + kEarthRotationRadS * max_radius_km;
+}
+
 }  // namespace
 
 Result<PreparedSatellite, SatError> prepare_satellite(const ElementSet& elements) {
@@ -25,7 +44,7 @@ Result<PreparedSatellite, SatError> prepare_satellite(const ElementSet& elements
     // The epoch counts whole seconds only: its fraction of a second is dropped on purpose.
     const double epoch_jd =
         static_cast<double>(elements.epoch_seconds_since_2000) / 86400.0 + 2451544.5;
-    return PreparedSatellite{std::move(initialised).value(), epoch_jd};
+    return PreparedSatellite{std::move(initialised).value(), epoch_jd, speed_bound_km_s(elements)};
 }
 
 ObserverFrame observer_frame(const Observer& observer) {
@@ -81,8 +100,8 @@ Result<AltAz, SatError> look_angles(const PreparedSatellite& satellite, const Ob
                  normalize_deg(std::atan2(v.east, v.north) * kRadToDeg)};
 }
 
-std::optional<bool> above_horizon(const PreparedSatellite& satellite, const ObserverFrame& site,
-                                  double jd) {
+std::optional<HorizonSample> horizon_sample(const PreparedSatellite& satellite,
+                                            const ObserverFrame& site, double jd) {
     const double minutes = (jd - satellite.epoch_jd) * 1440.0;
     const auto state = satellite.propagator.propagate(minutes);
     if (!state) return std::nullopt;
@@ -90,7 +109,14 @@ std::optional<bool> above_horizon(const PreparedSatellite& satellite, const Obse
     const double range = std::sqrt(v.east * v.east + v.north * v.north + v.up * v.up);
     // asin is positive exactly on (0, 1]; NaN fails both tests.
     const double sine = v.up / range;
-    return sine > 0 && sine <= 1;
+    return HorizonSample{sine > 0 && sine <= 1, v.up};
+}
+
+std::optional<bool> above_horizon(const PreparedSatellite& satellite, const ObserverFrame& site,
+                                  double jd) {
+    const auto sample = horizon_sample(satellite, site, jd);
+    if (!sample) return std::nullopt;
+    return sample->up;
 }
 
 }  // namespace detail

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -9,6 +10,8 @@
 #include "../src/pass_search.hpp"
 #include "corvane/passes.hpp"
 #include "corvane/sat.hpp"
+#include "corvane/time.hpp"
+#include "corvane/tle_text.hpp"
 
 namespace corvane {
 namespace {
@@ -149,6 +152,110 @@ TEST(PredictPasses, PeakNeverBelowTheMinimum) {
         EXPECT_EQ(some.size(), expected) << min_alt;
         for (const Pass& p : some) EXPECT_GE(p.peak_alt_deg, min_alt);
     }
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The search step by step as written, one fresh propagate_satellite per probe, sequential:
+// the library's faster search (one initialisation, two cores, skipping samples that cannot
+// be up) must give exactly the same passes.
+std::vector<Pass> plain_search(const ElementSet& set, const Observer& site, double start_jd,
+                               double days, double min_alt) {
+    std::vector<Pass> out;
+    const double x = days * 86400 / 60;
+    const uint64_t n = x > 0 ? static_cast<uint64_t>(x) : 0;
+    auto el = [&](double jd) { return propagate_satellite(set, site, jd); };
+    bool was_up = false;
+    double rise_low = 0;
+    for (uint64_t i = 0; i <= n; ++i) {
+        const double t = start_jd + static_cast<double>(i) * 60.0 / 86400.0;
+        const auto a = el(t);
+        if (!a) continue;
+        const bool up = a->altitude_deg > 0;
+        if (up && !was_up) rise_low = t - 60.0 / 86400.0;
+        if (!up && was_up) {
+            [&] {
+                double lo = rise_low, hi = rise_low + 120.0 / 86400.0;
+                for (int k = 0; k < 30; ++k) {
+                    const double mid = (hi + lo) / 2;
+                    const auto m = el(mid);
+                    if (!m) return;
+                    (m->altitude_deg > 0 ? hi : lo) = mid;
+                    if ((hi - lo) * 86400.0 < 0.5) break;
+                }
+                const double rise = (lo + hi) / 2;
+                lo = t - 120.0 / 86400.0;
+                hi = t;
+                for (int k = 0; k < 30; ++k) {
+                    const double mid = (hi + lo) / 2;
+                    const auto m = el(mid);
+                    if (!m) return;
+                    (m->altitude_deg > 0 ? lo : hi) = mid;
+                    if ((hi - lo) * 86400.0 < 0.5) break;
+                }
+                const double set_t = (lo + hi) / 2;
+                double peak_alt = -90, peak_az = 0, peak_t = rise;
+                if (set_t >= rise) {
+                    for (double c = rise; c <= set_t; c += 1.0 / 8640.0) {
+                        const auto m = el(c);
+                        if (m && m->altitude_deg > peak_alt) {
+                            peak_alt = m->altitude_deg;
+                            peak_az = m->azimuth_deg;
+                            peak_t = c;
+                        }
+                    }
+                }
+                if (min_alt > peak_alt) return;
+                const auto r = el(rise);
+                if (!r) return;
+                const auto s = el(set_t);
+                if (!s) return;
+                out.push_back(Pass{utc_text_seconds(rise), utc_text_seconds(peak_t),
+                                   utc_text_seconds(set_t), r->azimuth_deg, peak_alt, peak_az,
+                                   s->azimuth_deg, (set_t - rise) * 86400.0});
+            }();
+        }
+        was_up = up;
+    }
+    return out;
+}
+
+void expect_same(const std::vector<Pass>& got, const std::vector<Pass>& want, const std::string& what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].rise_utc, want[i].rise_utc) << what << " pass " << i;
+        EXPECT_EQ(got[i].peak_utc, want[i].peak_utc) << what << " pass " << i;
+        EXPECT_EQ(got[i].set_utc, want[i].set_utc) << what << " pass " << i;
+        EXPECT_EQ(got[i].rise_az_deg, want[i].rise_az_deg) << what << " pass " << i;
+        EXPECT_EQ(got[i].peak_alt_deg, want[i].peak_alt_deg) << what << " pass " << i;
+        EXPECT_EQ(got[i].peak_az_deg, want[i].peak_az_deg) << what << " pass " << i;
+        EXPECT_EQ(got[i].set_az_deg, want[i].set_az_deg) << what << " pass " << i;
+        EXPECT_EQ(got[i].duration_s, want[i].duration_s) << what << " pass " << i;
+    }
+}
+
+TEST(PredictPasses, FastSearchEqualsThePlainOneBitForBit) {
+    std::ifstream in(std::string(CORVANE_SHARED_DATA_DIR) + "/tle/visual_2022.txt", std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto sets = parse_element_text(text);
+    ASSERT_EQ(sets.size(), 80u);
+    const double start_jd = 2459746.5;  // 2022-06-16T00:00:00Z
+    for (const Observer& site : {Observer::atlanta(), Observer{"pole", 89.9, 0, 0},
+                                 Observer{"equator", 0, 100, 2000}}) {
+        for (const auto& entry : sets) {
+            const std::string what = entry.name + " from " + site.name;
+            expect_same(predict_passes(entry.set, site, start_jd, 1.5, -90),
+                        plain_search(entry.set, site, start_jd, 1.5, -90), what);
+        }
+    }
+    const ElementSet iss = parse_element_set("ISS", kIss1, kIss2).value();
+    expect_same(predict_passes(iss, Observer::atlanta(), kIssEpochJd, 30, 0),
+                plain_search(iss, Observer::atlanta(), kIssEpochJd, 30, 0), "ISS 30 days");
 }
 
 }  // namespace
