@@ -23,7 +23,7 @@ export default defineConfig(({ mode }) => {
     },
     test: {
       environment: 'jsdom',
-      include: ['src/**/*.test.ts'],
+      include: ['src/**/*.test.ts', 'e2e/**/*.test.mjs'],
     },
   };
 });

@@ -1,0 +1,93 @@
+// The processes behind the end-to-end run: a local HTTPS element service and corvane-server.
+
+import { spawn, execFileSync } from 'node:child_process';
+import { createInterface } from 'node:readline';
+import { connect } from 'node:net';
+import { join } from 'node:path';
+
+export const BACKEND_PORT = 13742;
+export const ORIGIN = `http://127.0.0.1:${BACKEND_PORT}`;
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function portInUse(port) {
+  return new Promise((resolve) => {
+    const socket = connect(port, '127.0.0.1');
+    socket.once('connect', () => { socket.destroy(); resolve(true); });
+    socket.once('error', () => resolve(false));
+  });
+}
+
+/** Starts scripts/fake-element-server on a free port with a fresh certificate; returns host and CA file. */
+export async function startElementServer(repoRoot, tmpDir, tleFile) {
+  const script = join(repoRoot, 'scripts', 'fake-element-server');
+  const certDir = join(tmpDir, 'cert');
+  execFileSync(script, ['--make-cert', certDir]);
+  const child = spawn(script, [
+    '--cert', join(certDir, 'cert.pem'), '--key', join(certDir, 'key.pem'), '--file', tleFile, '--port', '0',
+  ], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const port = await new Promise((resolve, reject) => {
+    const lines = createInterface({ input: child.stdout });
+    lines.once('line', (line) => resolve(Number(line.trim())));
+    child.once('exit', (code) => reject(new Error(`fake-element-server exited with ${code}`)));
+  });
+  return { child, host: `127.0.0.1:${port}`, caFile: join(certDir, 'cert.pem') };
+}
+
+/** One corvane-server process; `start` waits until its health document answers. */
+export class Backend {
+  constructor(binary, args, env, logFile) {
+    this.binary = binary;
+    this.args = args;
+    this.env = env;
+    this.logFile = logFile;
+    this.child = null;
+  }
+
+  async start(extraEnv = {}) {
+    if (await portInUse(BACKEND_PORT)) throw new Error(`port ${BACKEND_PORT} is already in use`);
+    const { openSync } = await import('node:fs');
+    const log = openSync(this.logFile, 'a');
+    this.child = spawn(this.binary, this.args, {
+      env: { ...process.env, ...this.env, ...extraEnv },
+      stdio: ['ignore', log, log],
+    });
+    const child = this.child;
+    const end = Date.now() + 20000;
+    while (Date.now() < end) {
+      if (child.exitCode !== null) throw new Error(`corvane-server exited with ${child.exitCode} (log: ${this.logFile})`);
+      try {
+        const res = await fetch(`${ORIGIN}/api/v1/health`);
+        // Another program on the port would answer too: make sure it is ours.
+        if (res.ok) {
+          const version = (await res.json()).version;
+          if (version !== this.env.APP_VERSION) throw new Error(`port ${BACKEND_PORT} answered by another server (version ${version})`);
+          if (child.exitCode !== null) throw new Error(`corvane-server exited with ${child.exitCode} (log: ${this.logFile})`);
+          return;
+        }
+      } catch (e) {
+        if (e instanceof Error && /answered by another|exited/.test(e.message)) throw e;
+        // not listening yet
+      }
+      await sleep(100);
+    }
+    throw new Error('corvane-server did not answer its health request within 20 s');
+  }
+
+  async stop() {
+    const child = this.child;
+    if (!child || child.exitCode !== null) return;
+    const exited = new Promise((r) => child.once('exit', r));
+    child.kill('SIGTERM');
+    const timer = setTimeout(() => child.kill('SIGKILL'), 5000);
+    await exited;
+    clearTimeout(timer);
+    this.child = null;
+  }
+}
+
+export async function getJson(path) {
+  const res = await fetch(`${ORIGIN}${path}`);
+  if (!res.ok) throw new Error(`${path}: status ${res.status}`);
+  return res.json();
+}

@@ -1,0 +1,284 @@
+#!/usr/bin/env node
+// End-to-end run of the page in Debian's Chromium against the real corvane-server, with a
+// local HTTPS element service serving element sets re-dated to now.
+//
+// Environment: CORVANE_SERVER (default <repo>/build/bin/corvane-server),
+// CORVANE_SERVER_ARGS (extra arguments, space separated; the page comes from frontend/build), CORVANE_SHARED_DATA_DIR
+// (default <repo>/../shared/data), CHROMIUM (default /usr/bin/chromium).
+
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { loadavg, tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { freshenTles } from './fresh-tle.mjs';
+import { Backend, ORIGIN, getJson, startElementServer } from './processes.mjs';
+import { check, checkEqual, eventually, runSteps, step } from './harness.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const frontendDir = resolve(here, '..');
+const repoRoot = resolve(frontendDir, '..');
+const sharedData = process.env.CORVANE_SHARED_DATA_DIR ?? resolve(repoRoot, '..', 'shared', 'data');
+const serverBinary = process.env.CORVANE_SERVER ?? join(repoRoot, 'build', 'bin', 'corvane-server');
+const serverArgs = (process.env.CORVANE_SERVER_ARGS ?? '').split(' ').filter(Boolean);
+const artifacts = join(repoRoot, 'build', 'artifacts');
+const APP_VERSION = '0.0.0-e2e';
+const STATUS_RE = /^(.+) · (-?\d+\.\d{4})°, (-?\d+\.\d{4})° · (\d+) TLEs · (\d+) sats up · (\d+) stars up$/;
+
+if (!existsSync(serverBinary)) {
+  console.error(`e2e: ${serverBinary} is missing; build it first (scripts/build)`);
+  process.exit(1);
+}
+if (!existsSync(join(frontendDir, 'build', 'index.html'))) {
+  console.error('e2e: frontend/build is missing; run npm run build first');
+  process.exit(1);
+}
+
+const tmp = mkdtempSync(join(tmpdir(), 'corvane-e2e-'));
+const tleFile = join(tmp, 'visual.txt');
+writeFileSync(tleFile, freshenTles(readFileSync(join(sharedData, 'tle', 'visual_2022.txt'), 'utf8')));
+const elements = await startElementServer(repoRoot, tmp, tleFile);
+const backend = new Backend(serverBinary, ['--static', join(frontendDir, 'build'), ...serverArgs], {
+  CORVANE_TLE_HOST: elements.host,
+  CORVANE_TLE_CA_FILE: elements.caFile,
+  APP_VERSION,
+  NO_COLOR: '1',
+}, join(tmp, 'server.log'));
+
+const context = await chromium.launchPersistentContext(join(tmp, 'profile'), {
+  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+  headless: true,
+  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  viewport: { width: 1400, height: 900 },
+  locale: 'en-US',
+});
+await context.addInitScript({ path: join(here, 'instrument.js') });
+const page = context.pages()[0] ?? (await context.newPage());
+const requests = [];
+page.on('request', (r) => requests.push(r.url().slice(ORIGIN.length)));
+const pageErrors = [];
+page.on('pageerror', (e) => pageErrors.push(String(e)));
+
+const text = (selector) => page.locator(selector).first().textContent();
+const count = (selector) => page.locator(selector).count();
+const statusLine = () => text('header .sub');
+const stats = () => page.evaluate(() => window.__corvaneSky);
+const box = (selector) => page.locator(selector).first().boundingBox();
+const figures = [];
+
+async function openPage() {
+  await page.goto(`${ORIGIN}/`);
+  await eventually(async () => (await count('svg.skymap g.stars circle')) > 0, 'stars on the map');
+}
+
+async function waitForElementSets() {
+  await eventually(async () => (await getJson('/api/v1/sky')).tle_count === 80, 'all 80 element sets in the snapshot', 30000);
+}
+
+step('server starts and loads the element sets', async () => {
+  await backend.start();
+  await waitForElementSets();
+});
+
+step('map and list fill from the stream', async () => {
+  await openPage();
+  checkEqual(await page.title(), 'Corvane Tracker', 'title');
+  const s = await stats();
+  check(s.events >= 1, 'a sky event arrived');
+  const headings = await page.locator('.obj-panel h3').allTextContents();
+  check(headings[0] === 'Celestial Bodies', `first group heading ${headings[0]}`);
+  const starHeading = headings.find((h) => h.startsWith('Stars ('));
+  check(starHeading, `a stars group in ${headings}`);
+  const mapStars = await count('svg.skymap g.stars circle');
+  checkEqual(starHeading, `Stars (${await count('.obj-panel .name.star')})`, 'star heading counts the rows');
+  check(mapStars > 1000 && mapStars <= 8874, `map stars ${mapStars}`);
+  const sats = await count('svg.skymap g.sat');
+  const satHeading = headings.find((h) => h.startsWith('Satellites ('));
+  if (satHeading) checkEqual(satHeading, `Satellites (${sats})`, 'satellites on map and list');
+  check((await count('svg.skymap g.body')) >= 1 || (await count('.obj-panel .name[class*="body-"]')) >= 1, 'bodies shown');
+  check(/^updated \d{1,2}:\d{2}:\d{2} [AP]M$/.test(await text('.map-col .ts')), `updated line ${await text('.map-col .ts')}`);
+});
+
+step('status line shows observer and counts', async () => {
+  const line = await statusLine();
+  const m = STATUS_RE.exec(line);
+  check(m, `status line "${line}"`);
+  checkEqual([m[1], m[2], m[3], m[4]], ['Atlanta, GA', '33.7490', '-84.3880', '80'], 'observer and element count');
+  const sky = await getJson('/api/v1/sky');
+  check(Math.abs(Number(m[6]) - sky.stars.length) < 200, `stars up ${m[6]} vs ${sky.stars.length}`);
+});
+
+step('ZIP lookup then Save changes the header and the next snapshot', async () => {
+  await page.click('.panel h2');
+  await page.fill('.panel input[inputmode="numeric"]', '30303');
+  await page.click('.zip-btn');
+  await eventually(async () => (await page.inputValue('.panel label:nth-child(2) input')) === 'ZIP 30303', 'name from the ZIP table');
+  checkEqual(await page.inputValue('.panel label:nth-child(3) input'), '33.7528', 'latitude field');
+  checkEqual(await page.inputValue('.panel label:nth-child(4) input'), '-84.3902', 'longitude field');
+  checkEqual(await page.inputValue('.panel label:nth-child(5) input'), '0', 'elevation field');
+  check((await statusLine()).startsWith('Atlanta, GA · '), 'header unchanged before Save');
+  check(requests.includes('/zipcodes.json'), 'ZIP table requested');
+  await page.click('.panel .save');
+  await eventually(async () => (await statusLine()).startsWith('ZIP 30303 · 33.7528°, -84.3902°'), 'header after Save', 3000);
+  check(await page.locator('.panel .summary').isVisible(), 'panel collapsed after Save');
+  const before = (await stats()).events;
+  await eventually(async () => (await stats()).events > before, 'next snapshot', 8000);
+  checkEqual((await stats()).lastObserver, { name: 'ZIP 30303', latitude_deg: 33.7528, longitude_deg: -84.3902, elevation_m: 0.0 }, 'next snapshot observer');
+  check(STATUS_RE.test(await statusLine()), 'status line after the next snapshot');
+});
+
+step('Save refused by the backend shows its message', async () => {
+  await page.click('.panel h2');
+  await page.fill('.panel label:nth-child(3) input', '95');
+  await page.click('.panel .save');
+  const err = await eventually(async () => (await page.locator('.panel .err').count()) && text('.panel .err'), 'save error');
+  check(err.length > 0 && err !== 'Error', `message "${err}"`);
+  check(await page.locator('.panel .hint').isVisible(), 'panel stays open');
+  check((await statusLine()).startsWith('ZIP 30303'), 'header unchanged by a refused save');
+  await page.click('.panel h2');
+});
+
+step('passes for ISS over 14 and 30 days', async () => {
+  const meta = '.pass-panel .meta';
+  const m14 = await eventually(async () => (await count(meta)) && text(meta), '14-day passes');
+  check(requests.includes('/api/v1/passes/ISS?days=14&min_alt=10'), 'start request');
+  check(/^\d+ passes above 10°$/.test(m14), `count line ${m14}`);
+  checkEqual(await text('.pass-panel h2.sat-name'), 'ISS (ZARYA) Passes', 'heading');
+  const n14 = await count('.pass-panel .pass');
+  checkEqual(m14, `${n14} passes above 10°`, 'count line matches cards');
+  check(n14 > 0, 'ISS passes within 14 days');
+  const first = await text('.pass-panel .pass .time');
+  check(/^[A-Z][a-z]{2}, [A-Z][a-z]{2} \d{1,2} \d{2}:\d{2} [AP]M$/.test(first), `time line ${first}`);
+  check(/^\d+m\d{2}s$/.test(await text('.pass-panel .pass .dur')), 'duration');
+  await page.click('.pass-panel .days button:has-text("30d")');
+  await eventually(async () => requests.includes('/api/v1/passes/ISS?days=30&min_alt=10'), '30-day request');
+  await eventually(async () => (await count('.pass-panel .status')) === 0 && (await count(meta)) > 0, '30-day passes', 30000);
+  const n30 = await count('.pass-panel .pass');
+  check(n30 > n14, `30 days list more passes (${n30} vs ${n14})`);
+  checkEqual(await text('.pass-panel button.active'), '30d', 'active toggle');
+});
+
+step('picker filters and chooses a satellite', async () => {
+  await page.click('.pass-panel h2.sat-name');
+  const options = await page.locator('.sat-option').allTextContents();
+  for (const name of ['ISS', 'HST', 'GOES', 'SL-8']) check(options.includes(name), `option ${name}`);
+  check([...options].sort().join() === options.join(), 'options sorted');
+  await page.fill('.custom-search input', 'sl-');
+  checkEqual(await page.inputValue('.picker input.search'), 'sl-', 'both inputs share the text');
+  const filtered = await page.locator('.sat-option').allTextContents();
+  check(filtered.length >= 3 && filtered.every((o) => o.toLowerCase().includes('sl-')), `filtered ${filtered}`);
+  await page.fill('.picker input.search', '   ');
+  check(await page.locator('.custom-search button').isDisabled(), 'Go disabled for spaces');
+  await page.fill('.picker input.search', 'TIANHE');
+  await page.click('.custom-search button');
+  await eventually(async () => (await text('.pass-panel h2.sat-name')) === 'TIANHE Passes' && (await count('.pass-panel .status')) === 0, 'TIANHE passes', 30000);
+  check(requests.includes('/api/v1/passes/TIANHE?days=30&min_alt=10'), 'TIANHE request');
+  await page.click('.pass-panel h2.sat-name');
+  await page.fill('.picker input.search', 'NO SUCH SAT');
+  await page.click('.custom-search button');
+  await eventually(async () => (await count('.pass-panel .err')) && (await text('.pass-panel .err')) === "'NO SUCH SAT' not found", 'not-found message');
+  await page.click('.pass-panel h2.sat-name');
+  await page.click('.sat-option:text-is("ISS")');
+  await eventually(async () => (await count('.pass-panel .meta')) > 0, 'back to ISS', 30000);
+});
+
+step('about screen opens with F1 and the title, closes with Escape and the backdrop', async () => {
+  await page.keyboard.press('F1');
+  await page.locator('.overlay').waitFor();
+  checkEqual(await text('.overlay-content .version'), `v${APP_VERSION}`, 'version');
+  check((await text('.overlay-content .stats')).includes('TLEs cached80'), 'TLE figure');
+  await page.keyboard.press('Escape');
+  await page.locator('.overlay').waitFor({ state: 'detached' });
+  await page.keyboard.press('Escape');
+  checkEqual(await count('.overlay'), 0, 'Escape with the screen closed');
+  await page.click('h1.title-click');
+  await page.locator('.overlay').waitFor();
+  await page.click('.overlay-content h2');
+  checkEqual(await count('.overlay'), 1, 'click inside the card');
+  await page.mouse.click(10, 10);
+  await page.locator('.overlay').waitFor({ state: 'detached' });
+});
+
+step('wide layout and screenshot at 1400 x 900', async () => {
+  await page.setViewportSize({ width: 1400, height: 900 });
+  const [left, map, right] = [await box('.left-col'), await box('.map-col'), await box('.right-col')];
+  checkEqual([Math.round(left.width), Math.round(right.width)], [240, 300], 'side column widths');
+  check(left.x < map.x && map.x < right.x && Math.abs(left.y - map.y) < 1 && Math.abs(map.y - right.y) < 1, 'three columns side by side');
+  check((await box('svg.skymap')).width <= 720, 'map at most 720 px');
+  mkdirSync(artifacts, { recursive: true });
+  await page.screenshot({ path: join(artifacts, 'page-1400x900.png') });
+});
+
+step('narrow layout and screenshot at 900 x 600', async () => {
+  await page.setViewportSize({ width: 900, height: 600 });
+  const [left, map, right] = [await box('.left-col'), await box('.map-col'), await box('.right-col')];
+  check(map.y < left.y && left.y < right.y, 'map, objects, passes from top to bottom');
+  check(Math.abs(map.width - left.width) < 1 && Math.abs(left.width - right.width) < 1, 'full-width columns');
+  await page.screenshot({ path: join(artifacts, 'page-900x600.png') });
+  await page.setViewportSize({ width: 1400, height: 900 });
+});
+
+step('banner while the backend is down, gone when it returns', async () => {
+  await backend.stop();
+  await eventually(async () => (await count('main > div.err')) && (await text('main > div.err')) === 'stream disconnected — reconnecting…', 'banner', 15000);
+  check((await count('svg.skymap g.stars circle')) > 0, 'map keeps the last snapshot');
+  await backend.start();
+  await eventually(async () => (await count('main > div.err')) === 0, 'banner removed', 30000);
+});
+
+step('any other path shows the error view', async () => {
+  const other = await context.newPage();
+  await other.goto(`${ORIGIN}/index.html`);
+  await other.locator('h1').waitFor();
+  checkEqual([await other.locator('h1').textContent(), await other.locator('p').textContent()], ['404', 'Not found: /index.html'], 'error view');
+  await other.close();
+});
+
+async function measure(label) {
+  await page.goto('about:blank');
+  await openPage();
+  await eventually(async () => (await stats()).events >= 4 && (await stats()).firstFrameMs !== null, 'four snapshots', 30000);
+  const s = await stats();
+  const later = s.applies.slice(1);
+  const worst = Math.max(...later.map((a) => a.totalMs));
+  const median = later.map((a) => a.totalMs).sort((a, b) => a - b)[Math.floor(later.length / 2)];
+  const stars = await count('svg.skymap g.stars circle');
+  figures.push({ label, stars, firstApplyMs: s.applies[0].totalMs, medianApplyMs: median, worstApplyMs: worst, firstFrameMs: s.firstFrameMs });
+}
+
+// Figures only, never a pass/fail: wall-clock times depend on the machine's load.
+step('performance with the shipped catalogue', async () => {
+  await measure('shipped catalogue');
+});
+
+step('performance with all Hipparcos stars (for information)', async () => {
+  await backend.stop();
+  await backend.start({ CORVANE_STAR_CATALOG: join(sharedData, 'stars', 'hipparcos_all.json') });
+  await waitForElementSets();
+  await measure('hipparcos_all.json');
+});
+
+step('no script errors on the page', async () => {
+  checkEqual(pageErrors, [], 'page errors');
+});
+
+let failed = [];
+try {
+  failed = await runSteps();
+} finally {
+  await context.close().catch(() => {});
+  await backend.stop().catch(() => {});
+  elements.child.kill('SIGTERM');
+}
+
+console.log(`performance (main thread, Chromium; budget 30 ms per snapshot, 500 ms to first paint; load average ${loadavg().map((l) => l.toFixed(1)).join(' ')}):`);
+for (const f of figures) {
+  console.log(`  ${f.label}: ${f.stars} stars on the map; snapshot apply median ${f.medianApplyMs.toFixed(1)} ms, worst ${f.worstApplyMs.toFixed(1)} ms (first ${f.firstApplyMs.toFixed(1)} ms); first paint after the first snapshot ${f.firstFrameMs.toFixed(1)} ms`);
+}
+if (failed.length) {
+  console.log(`e2e: FAILED (server log: ${join(tmp, 'server.log')})`);
+  process.exit(1);
+}
+rmSync(tmp, { recursive: true, force: true });
+console.log('e2e: all steps passed');

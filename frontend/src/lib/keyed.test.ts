@@ -1,0 +1,44 @@
+import { describe, expect, it } from 'vitest';
+import { patchKeyed, type KeyedCache, type KeyedSpec } from './keyed';
+
+interface Item { id: number; label: string }
+
+const spec: KeyedSpec<Item, HTMLElement> = {
+  key: (item) => item.id,
+  create: (item) => {
+    const el = document.createElement('li');
+    el.textContent = item.label;
+    el.dataset.id = String(item.id);
+    return el;
+  },
+  update: (el, item) => {
+    el.textContent = item.label;
+  },
+};
+
+describe('patchKeyed', () => {
+  it('follows the items in order and keeps elements of surviving keys', () => {
+    const parent = document.createElement('ul');
+    let cache: KeyedCache<HTMLElement> = new Map();
+    const items = (ids: number[]) => ids.map((id) => ({ id, label: `L${id}` }));
+    const cases: number[][] = [[1, 2, 3], [1, 3, 4], [4, 1, 3], [], [5, 5, 6], [6], [2, 7, 6]];
+    let previous = new Map<string, Element>();
+    for (const ids of cases) {
+      cache = patchKeyed(parent, items(ids), spec, cache);
+      expect([...parent.children].map((c) => c.textContent)).toEqual(ids.map((id) => `L${id}`));
+      expect(cache.size).toBe(ids.length);
+      const now = new Map([...parent.children].map((c) => [(c as HTMLElement).dataset.id!, c]));
+      for (const [id, el] of now) if (previous.has(id) && ids.filter((x) => String(x) === id).length === 1) expect(el).toBe(previous.get(id));
+      previous = now;
+    }
+  });
+
+  it('updates the content of kept elements', () => {
+    const parent = document.createElement('ul');
+    let cache = patchKeyed(parent, [{ id: 1, label: 'a' }], spec, new Map());
+    const el = parent.firstElementChild;
+    cache = patchKeyed(parent, [{ id: 1, label: 'b' }], spec, cache);
+    expect(parent.firstElementChild).toBe(el);
+    expect(el!.textContent).toBe('b');
+  });
+});
