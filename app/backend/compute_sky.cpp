@@ -42,13 +42,13 @@ Result<SkyState, std::string> compute_sky(const Observer& observer, const std::v
         }
     }
 
-    // equatorial_to_altaz computes this same sidereal time for each call; computing it once
-    // gives bit-identical positions.
-    const double gmst = gmst_deg(jd);
+    // equatorial_to_altaz computes the same sidereal time and site terms for every call;
+    // computing them once gives bit-identical positions.
+    const AltAzFrame frame = altaz_frame(observer, gmst_deg(jd));
     // Roughly half the sky is above the horizon.
     sky.stars.reserve(stars.size() / 2 + 16);
     for (const Star& star : stars) {
-        const AltAz pos = equatorial_to_altaz_at_gmst(observer, star.ra_deg, star.dec_deg, gmst);
+        const AltAz pos = equatorial_to_altaz_in_frame(frame, star.ra_deg, star.dec_deg);
         if (star_is_listed(pos.altitude_deg)) {
             sky.stars.push_back({star.hip, star.name, star.mag, pos.altitude_deg, pos.azimuth_deg});
         }

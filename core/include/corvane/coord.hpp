@@ -28,4 +28,14 @@ AltAz equatorial_to_altaz(const Observer& observer, double ra_deg, double dec_de
 AltAz equatorial_to_altaz_at_gmst(const Observer& observer, double ra_deg, double dec_deg,
                                   double gmst);
 
+// What the transform computes from the site and the instant alone, computed once for a
+// loop over many objects; equatorial_to_altaz_in_frame then gives bit-identical results.
+struct AltAzFrame {
+    double lst_deg;  // local sidereal time, [0, 360)
+    double sin_lat;
+    double cos_lat;
+};
+AltAzFrame altaz_frame(const Observer& observer, double gmst);
+AltAz equatorial_to_altaz_in_frame(const AltAzFrame& frame, double ra_deg, double dec_deg);
+
 }  // namespace corvane

@@ -1,0 +1,176 @@
+// Snapshot cost over the full and the shipped star catalogue, the two JSON renderings and
+// the catalogue reader, each beside its baseline in the same run.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "backend/compute_sky.hpp"
+#include "backend/sky_json.hpp"
+#include "backend/star_catalog.hpp"
+#include "corvane/coord.hpp"
+#include "corvane/time.hpp"
+#include "corvane/tle_text.hpp"
+
+namespace {
+
+using namespace corvane;
+using namespace std::chrono;
+
+const system_clock::time_point kInstant = sys_days{year{2022} / June / 16} + 3h;
+
+std::string read_text(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const std::string& full_text() {
+    static const std::string text = read_text(CORVANE_SHARED_DATA_DIR "/stars/hipparcos_all.json");
+    return text;
+}
+
+const std::vector<Star>& full_stars() {
+    static const std::vector<Star> stars = parse_star_catalog(full_text()).value();
+    return stars;
+}
+
+const std::vector<Star>& shipped_stars() {
+    static const std::vector<Star> stars =
+        read_star_catalog(CORVANE_SHARED_DATA_DIR "/stars/hipparcos_naked_eye.json").value();
+    return stars;
+}
+
+const ElementList& visual_sets() {
+    static const ElementList sets = parse_element_text(read_text(CORVANE_SHARED_DATA_DIR "/tle/visual_2022.txt"));
+    return sets;
+}
+
+const std::vector<Star>& catalogue(int which) { return which == 0 ? full_stars() : shipped_stars(); }
+
+void BM_ComputeSky(benchmark::State& state) {
+    const auto& stars = catalogue(static_cast<int>(state.range(0)));
+    const auto& sets = visual_sets();
+    const SkyClock clock = SkyClock::fixed(kInstant);
+    for (auto _ : state) {
+        auto sky = compute_sky(Observer::atlanta(), stars, sets, clock);
+        benchmark::DoNotOptimize(sky);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(stars.size()));
+}
+BENCHMARK(BM_ComputeSky)->Arg(0)->Arg(1)->ArgNames({"shipped"})->Unit(benchmark::kMicrosecond);
+
+// The trigonometry no transform can avoid for each star (sine and cosine of the
+// declination and the hour angle, one arcsine, one arctangent), with every per-site
+// value hoisted: the floor for the star step.
+void BM_BareStarTrig(benchmark::State& state) {
+    const auto& stars = catalogue(static_cast<int>(state.range(0)));
+    const Observer site = Observer::atlanta();
+    const double jd = Time::from_epoch(kInstant).jd_utc;
+    const double lst = gmst_deg(jd) + site.longitude_deg;
+    const double sin_lat = std::sin(site.latitude_deg * kDegToRad);
+    const double cos_lat = std::cos(site.latitude_deg * kDegToRad);
+    for (auto _ : state) {
+        double sum = 0;
+        for (const Star& s : stars) {
+            const double h = (lst - s.ra_deg) * kDegToRad;
+            const double d = s.dec_deg * kDegToRad;
+            const double sd = std::sin(d), cd = std::cos(d), sh = std::sin(h), ch = std::cos(h);
+            sum += std::asin(sd * sin_lat + cd * cos_lat * ch);
+            sum += std::atan2(sh, ch * sin_lat - sd / cd * cos_lat);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(stars.size()));
+}
+BENCHMARK(BM_BareStarTrig)->Arg(0)->Arg(1)->ArgNames({"shipped"})->Unit(benchmark::kMicrosecond);
+
+const SkyState& full_snapshot() {
+    static const SkyState sky =
+        compute_sky(Observer::atlanta(), full_stars(), visual_sets(), SkyClock::fixed(kInstant)).value();
+    return sky;
+}
+
+void BM_SkyJson(benchmark::State& state) {
+    const SkyState& sky = full_snapshot();
+    const KeyOrder order = state.range(0) == 0 ? KeyOrder::declared : KeyOrder::sorted;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = sky_json(sky, order);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+    state.counters["stars"] = static_cast<double>(sky.stars.size());
+}
+BENCHMARK(BM_SkyJson)->Arg(0)->Arg(1)->ArgNames({"sorted"})->Unit(benchmark::kMicrosecond);
+
+// The baseline: the snapshot as an nlohmann::json tree (sorted keys), then dumped.
+void BM_SkyJsonNlohmannTree(benchmark::State& state) {
+    const SkyState& sky = full_snapshot();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        nlohmann::json j;
+        j["observer"] = {{"name", sky.observer.name},
+                         {"latitude_deg", sky.observer.latitude_deg},
+                         {"longitude_deg", sky.observer.longitude_deg},
+                         {"elevation_m", sky.observer.elevation_m}};
+        j["timestamp_utc"] = sky.timestamp_utc;
+        auto& celestials = j["celestials"] = nlohmann::json::array();
+        for (const auto& c : sky.celestials)
+            celestials.push_back({{"body", c.body}, {"altitude_deg", c.altitude_deg}, {"azimuth_deg", c.azimuth_deg}});
+        auto& stars = j["stars"] = nlohmann::json::array();
+        for (const auto& s : sky.stars)
+            stars.push_back({{"hip", s.hip},
+                             {"name", s.name ? nlohmann::json(*s.name) : nlohmann::json(nullptr)},
+                             {"mag", s.mag},
+                             {"altitude_deg", s.altitude_deg},
+                             {"azimuth_deg", s.azimuth_deg}});
+        auto& sats = j["satellites"] = nlohmann::json::array();
+        for (const auto& s : sky.satellites)
+            sats.push_back({{"name", s.name}, {"altitude_deg", s.altitude_deg}, {"azimuth_deg", s.azimuth_deg}});
+        j["tle_count"] = sky.tle_count;
+        std::string text = j.dump();
+        bytes = text.size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_SkyJsonNlohmannTree)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseStarCatalog(benchmark::State& state) {
+    const std::string& text = full_text();
+    for (auto _ : state) {
+        auto stars = parse_star_catalog(text);
+        benchmark::DoNotOptimize(stars);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ParseStarCatalog)->Unit(benchmark::kMillisecond);
+
+// The file read as well, as load_stars does it.
+void BM_ReadStarCatalogFile(benchmark::State& state) {
+    for (auto _ : state) {
+        auto stars = read_star_catalog(CORVANE_SHARED_DATA_DIR "/stars/hipparcos_all.json");
+        benchmark::DoNotOptimize(stars);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(full_text().size()));
+}
+BENCHMARK(BM_ReadStarCatalogFile)->Unit(benchmark::kMillisecond);
+
+void BM_ParseStarCatalogNlohmann(benchmark::State& state) {
+    const std::string& text = full_text();
+    for (auto _ : state) {
+        auto j = nlohmann::json::parse(text);
+        benchmark::DoNotOptimize(j);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ParseStarCatalogNlohmann)->Unit(benchmark::kMillisecond);
+
+}  // namespace
