@@ -1,7 +1,7 @@
 // The pass search of the library (60 s scan, rise and set bisections to 0.5 s, 10 s
 // culmination scan) written on satellite.js, timed for the ISS over 30 days from the start of
 // the reference case, with minimum peak elevations 0 and 10 degrees.
-// Prints "satellite.js passes 30 d min N: T ms (K passes)".
+// Prints "satellite.js passes 30 d min N: T ms CPU, W ms wall (K passes)".
 import { sgp4, twoline2satrec } from 'satellite.js';
 import { passReference } from './elements.mjs';
 
@@ -122,13 +122,16 @@ const check = predictPasses(sat, s, ref.start_jd, ref.days, ref.min_peak_alt_deg
 console.log(`satellite.js passes ${ref.days} d check: ${check.length} passes (reference ${ref.n_passes}, WGS-72 here)`);
 
 for (const minPeak of [0, 10]) {
-  let best = Infinity;
+  let cpu = Infinity;
+  let wall = Infinity;
   let count = 0;
   for (let round = 0; round < 5; round++) {
-    const start = process.cpuUsage();
+    const cpuStart = process.cpuUsage();
+    const wallStart = process.hrtime.bigint();
     count = predictPasses(sat, s, ref.start_jd, 30, minPeak).length;
-    const used = process.cpuUsage(start);
-    best = Math.min(best, (used.user + used.system) / 1000);
+    wall = Math.min(wall, Number(process.hrtime.bigint() - wallStart) / 1e6);
+    const used = process.cpuUsage(cpuStart);
+    cpu = Math.min(cpu, (used.user + used.system) / 1000);
   }
-  console.log(`satellite.js passes 30 d min ${minPeak}: ${best.toFixed(2)} ms (CPU, ${count} passes)`);
+  console.log(`satellite.js passes 30 d min ${minPeak}: ${cpu.toFixed(2)} ms CPU, ${wall.toFixed(2)} ms wall (${count} passes)`);
 }

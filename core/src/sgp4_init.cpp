@@ -203,6 +203,9 @@ Result<Satellite, Error> Satellite::init(const ElementSet& elements, const Gravi
         return fail(init_error(2, "mean motion is not positive"));
     if (!(elements.eccentricity >= 0.0 && elements.eccentricity < 1.0))
         return fail(init_error(1, "eccentricity is outside [0, 1)"));
+    if (!(elements.epoch_day_of_year >= 0.0 && elements.epoch_day_of_year < 368.0) ||
+        elements.epoch_year_two_digit < 0 || elements.epoch_year_two_digit > 99)
+        return fail(init_error(0, "epoch is not a day of a year"));
 
     auto p = std::make_unique<Propagator>();
     p->gravity = gravity;

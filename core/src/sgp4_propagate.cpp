@@ -19,6 +19,27 @@ Error step_error(int code) {
     }
 }
 
+struct SinCos {
+    double sin, cos;
+};
+
+// Sine and cosine of (angle + delta) from those of angle. The short-period corrections are
+// small angles (below 1e-3 rad outside extreme orbits), where two terms of each series are
+// exact to double precision and much cheaper than a library call.
+SinCos add_angle(double sin_angle, double cos_angle, double delta) {
+    double sd = 0.0;
+    double cd = 0.0;
+    if (std::fabs(delta) < 1.0e-2) {
+        const double d2 = delta * delta;
+        sd = delta * (1.0 - d2 / 6.0 * (1.0 - d2 / 20.0));
+        cd = 1.0 - d2 / 2.0 * (1.0 - d2 / 12.0);
+    } else {
+        sd = std::sin(delta);
+        cd = std::cos(delta);
+    }
+    return {sin_angle * cd + cos_angle * sd, cos_angle * cd - sin_angle * sd};
+}
+
 }  // namespace
 
 Result<StateVector, Error> Satellite::propagate(double t) const {
@@ -105,15 +126,20 @@ Result<StateVector, Error> Satellite::propagate(double t) const {
     const double aynl = e.ep * std::sin(e.argpp) + temp * aycof;
     const double xl = e.mp + e.argpp + e.nodep + temp * xlcof * axnl;
 
-    // Kepler's equation in those variables; Newton steps clamped to 0.95 rad.
+    // Kepler's equation in those variables; Newton steps clamped to 0.95 rad. Once the steps
+    // are small, the sine and cosine follow each step by the small-angle sum.
     const double u = std::fmod(xl - e.nodep, kTwoPi);
     double eo1 = u;
     double tem5 = 9999.9;
-    double sineo1 = 0.0;
-    double coseo1 = 0.0;
+    double sineo1 = std::sin(eo1);
+    double coseo1 = std::cos(eo1);
     for (int ktr = 1; std::fabs(tem5) >= 1.0e-12 && ktr <= 10; ++ktr) {
-        sineo1 = std::sin(eo1);
-        coseo1 = std::cos(eo1);
+        if (ktr > 1) {
+            const SinCos sc = std::fabs(tem5) < 1.0e-2 ? add_angle(sineo1, coseo1, tem5)
+                                                       : SinCos{std::sin(eo1), std::cos(eo1)};
+            sineo1 = sc.sin;
+            coseo1 = sc.cos;
+        }
         tem5 = 1.0 - coseo1 * axnl - sineo1 * aynl;
         tem5 = (u - aynl * coseo1 + axnl * sineo1 - eo1) / tem5;
         if (std::fabs(tem5) >= 0.95) tem5 = tem5 > 0.0 ? 0.95 : -0.95;
@@ -133,7 +159,6 @@ Result<StateVector, Error> Satellite::propagate(double t) const {
     temp = esine / (1.0 + betal);
     const double sinu = am / rl * (sineo1 - aynl - axnl * temp);
     const double cosu = am / rl * (coseo1 - axnl + aynl * temp);
-    double su = std::atan2(sinu, cosu);
     const double sin2u = (cosu + cosu) * sinu;
     const double cos2u = 1.0 - 2.0 * sinu * sinu;
     temp = 1.0 / pl;
@@ -142,19 +167,23 @@ Result<StateVector, Error> Satellite::propagate(double t) const {
 
     // Short-period periodics.
     const double mrt = rl * (1.0 - 1.5 * temp2 * betal * con41) + 0.5 * temp1 * x1mth2 * cos2u;
-    su = su - 0.25 * temp2 * x7thm1 * sin2u;
     const double xnode = e.nodep + 1.5 * temp2 * cosip * sin2u;
-    const double xinc = e.inclp + 1.5 * temp2 * cosip * sinip * cos2u;
     const double mvt = rdotl - nm * temp1 * x1mth2 * sin2u / g.xke;
     const double rvdot = rvdotl + nm * temp1 * (x1mth2 * cos2u + 1.5 * con41) / g.xke;
 
     // Orientation vectors.
-    const double sinsu = std::sin(su);
-    const double cossu = std::cos(su);
+    // (cosu, sinu) is a unit vector up to rounding; the argument of latitude and the
+    // inclination each move by a small correction.
+    const double unit = std::sqrt(sinu * sinu + cosu * cosu);
+    const SinCos u_corrected =
+        add_angle(sinu / unit, cosu / unit, -0.25 * temp2 * x7thm1 * sin2u);
+    const SinCos i_corrected = add_angle(sinip, cosip, 1.5 * temp2 * cosip * sinip * cos2u);
+    const double sinsu = u_corrected.sin;
+    const double cossu = u_corrected.cos;
     const double snod = std::sin(xnode);
     const double cnod = std::cos(xnode);
-    const double sini = std::sin(xinc);
-    const double cosi = std::cos(xinc);
+    const double sini = i_corrected.sin;
+    const double cosi = i_corrected.cos;
     const double xmx = -snod * cosi;
     const double xmy = cnod * cosi;
     const double ux = xmx * sinsu + cnod * cossu;

@@ -187,19 +187,23 @@ TEST(Sgp4Init, RefusesElementsTheTheoryCannotStartFrom) {
         const char* what;
         double eccentricity;
         double mean_motion_rev_per_day;
+        double epoch_day_of_year;
         int code;
     };
     for (const Case& c : {
-             Case{"eccentricity 1", 1.0, 15.5, 1},
-             Case{"negative eccentricity", -0.1, 15.5, 1},
-             Case{"NaN eccentricity", std::nan(""), 15.5, 1},
-             Case{"zero mean motion", 0.001, 0.0, 2},
-             Case{"negative mean motion", 0.001, -1.0, 2},
-             Case{"infinite mean motion", 0.001, INFINITY, 2},
+             Case{"eccentricity 1", 1.0, 15.5, 100.5, 1},
+             Case{"negative eccentricity", -0.1, 15.5, 100.5, 1},
+             Case{"NaN eccentricity", std::nan(""), 15.5, 100.5, 1},
+             Case{"zero mean motion", 0.001, 0.0, 100.5, 2},
+             Case{"negative mean motion", 0.001, -1.0, 100.5, 2},
+             Case{"infinite mean motion", 0.001, INFINITY, 100.5, 2},
+             Case{"NaN epoch day", 0.001, 15.5, std::nan(""), 0},
+             Case{"negative epoch day", 0.001, 15.5, -3.0, 0},
          }) {
         ElementSet e = iss();
         e.eccentricity = c.eccentricity;
         e.mean_motion_rev_per_day = c.mean_motion_rev_per_day;
+        e.epoch_day_of_year = c.epoch_day_of_year;
         const auto sat = Satellite::init(e, corvane::sgp4::wgs84());
         ASSERT_FALSE(sat.ok()) << c.what;
         EXPECT_EQ(sat.error().code, c.code) << c.what;

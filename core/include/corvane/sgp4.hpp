@@ -20,7 +20,8 @@ struct GravityModel {
 const GravityModel& wgs72();
 const GravityModel& wgs84();
 
-// Error codes 1..6 of the standard propagator, with a short text.
+// Error codes 1..6 of the standard propagator, with a short text; 0 for an element set whose
+// epoch is no day of a year.
 struct Error {
     int code = 0;
     std::string message;
