@@ -7,9 +7,10 @@
   const original = EventSource.prototype.addEventListener;
   EventSource.prototype.addEventListener = function (type, listener, options) {
     if (type !== 'sky') return original.call(this, type, listener, options);
-    const wrapped = (event) => {
+    const source = this;
+    const wrapped = function corvaneSkyListener(event) {
       const t0 = performance.now();
-      listener.call(this, event);
+      listener.call(source, event);
       // The component runtime flushes in a microtask; a message-channel task runs after it.
       const channel = new MessageChannel();
       channel.port1.onmessage = () => {

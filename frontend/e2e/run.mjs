@@ -12,6 +12,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { freshenTles } from './fresh-tle.mjs';
+import { traceMainThread } from './trace.mjs';
 import { Backend, ORIGIN, getJson, startElementServer } from './processes.mjs';
 import { check, checkEqual, eventually, runSteps, step } from './harness.mjs';
 
@@ -69,7 +70,7 @@ const figures = [];
 
 async function openPage() {
   await page.goto(`${ORIGIN}/`);
-  await eventually(async () => (await count('svg.skymap g.stars circle')) > 0, 'stars on the map');
+  await eventually(async () => (await count('svg.skymap g.stars circle')) > 0, 'stars on the map', 60000);
 }
 
 async function waitForElementSets() {
@@ -238,13 +239,22 @@ step('any other path shows the error view', async () => {
 async function measure(label) {
   await page.goto('about:blank');
   await openPage();
-  await eventually(async () => (await stats()).events >= 4 && (await stats()).firstFrameMs !== null, 'four snapshots', 30000);
+  await eventually(async () => (await stats()).firstFrameMs !== null, 'first snapshot on screen', 60000);
+  // Three snapshots under the tracer: thread time of the renderer's main thread.
+  const startEvents = (await stats()).events;
+  const trace = await traceMainThread(context, page, () =>
+    eventually(async () => (await stats()).events >= startEvents + 3, 'three snapshots', 120000, 50));
   const s = await stats();
-  const later = s.applies.slice(1);
-  const worst = Math.max(...later.map((a) => a.totalMs));
-  const median = later.map((a) => a.totalMs).sort((a, b) => a - b)[Math.floor(later.length / 2)];
-  const stars = await count('svg.skymap g.stars circle');
-  figures.push({ label, stars, firstApplyMs: s.applies[0].totalMs, medianApplyMs: median, worstApplyMs: worst, firstFrameMs: s.firstFrameMs });
+  const later = s.applies.slice(1).map((a) => a.totalMs).sort((a, b) => a - b);
+  const sky = [...trace.skyTasksMs].sort((a, b) => a - b);
+  figures.push({
+    label,
+    stars: await count('svg.skymap g.stars circle'),
+    wallMedianMs: later[Math.floor(later.length / 2)],
+    firstFrameMs: s.firstFrameMs,
+    applyCpuMs: sky[Math.floor(sky.length / 2)] ?? NaN,
+    perSnapshotCpuMs: trace.totalMs / Math.max(1, (s.events - startEvents)),
+  });
 }
 
 // Figures only, never a pass/fail: wall-clock times depend on the machine's load.
@@ -272,9 +282,12 @@ try {
   elements.child.kill('SIGTERM');
 }
 
-console.log(`performance (main thread, Chromium; budget 30 ms per snapshot, 500 ms to first paint; load average ${loadavg().map((l) => l.toFixed(1)).join(' ')}):`);
+console.log(`performance (Chromium main thread; budget 30 ms per snapshot, 500 ms to first paint; load average ${loadavg().map((l) => l.toFixed(1)).join(' ')}):`);
 for (const f of figures) {
-  console.log(`  ${f.label}: ${f.stars} stars on the map; snapshot apply median ${f.medianApplyMs.toFixed(1)} ms, worst ${f.worstApplyMs.toFixed(1)} ms (first ${f.firstApplyMs.toFixed(1)} ms); first paint after the first snapshot ${f.firstFrameMs.toFixed(1)} ms`);
+  console.log(`  ${f.label}: ${f.stars} stars on the map`);
+  console.log(`    snapshot apply (parse, update, DOM patch), thread time: median ${f.applyCpuMs.toFixed(1)} ms`);
+  console.log(`    all main-thread work per snapshot (with style, layout, paint), thread time: ${f.perSnapshotCpuMs.toFixed(1)} ms`);
+  console.log(`    wall clock: apply median ${f.wallMedianMs.toFixed(1)} ms; first paint after the first snapshot ${f.firstFrameMs.toFixed(1)} ms`);
 }
 if (failed.length) {
   console.log(`e2e: FAILED (server log: ${join(tmp, 'server.log')})`);

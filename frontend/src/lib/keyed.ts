@@ -13,7 +13,7 @@ export type KeyedCache<E extends Element> = Map<string | number, E>;
 /**
  * Makes `parent`'s children one element per item, in item order: elements of keys still
  * present are updated in place, new keys get new elements, gone keys lose theirs.
- * `parent` must hold nothing else. Returns the cache to pass to the next call.
+ * `parent` must hold nothing else. Consumes `cache`; returns the one for the next call.
  */
 export function patchKeyed<T, E extends Element>(
   parent: Element,
@@ -21,25 +21,27 @@ export function patchKeyed<T, E extends Element>(
   spec: KeyedSpec<T, E>,
   cache: KeyedCache<E>,
 ): KeyedCache<E> {
-  const keys: (string | number)[] = new Array(items.length);
-  const wanted = new Set<string | number>();
+  const next: KeyedCache<E> = new Map();
+  const order: E[] = new Array(items.length);
   for (let i = 0; i < items.length; i++) {
     let k = spec.key(items[i], i);
     // A repeated key would leave an orphan element behind; give it a key of its own.
-    if (wanted.has(k)) k = `${k}\u0000${i}`;
-    keys[i] = k;
-    wanted.add(k);
+    if (next.has(k)) k = `${k}\u0000${i}`;
+    let el = cache.get(k);
+    if (el) {
+      cache.delete(k);
+      spec.update(el, items[i]);
+    } else {
+      el = spec.create(items[i]);
+    }
+    next.set(k, el);
+    order[i] = el;
   }
-  // Remove gone elements first, so that the ones that stay need no moving.
-  for (const [k, el] of cache) if (!wanted.has(k)) el.remove();
+  // What is left in the old cache has gone; removing it first leaves the rest in place.
+  for (const el of cache.values()) el.remove();
 
-  const next: KeyedCache<E> = new Map();
   let cursor = parent.firstChild;
-  for (let i = 0; i < items.length; i++) {
-    let el = cache.get(keys[i]);
-    if (el) spec.update(el, items[i]);
-    else el = spec.create(items[i]);
-    next.set(keys[i], el);
+  for (const el of order) {
     if (el === cursor) cursor = cursor.nextSibling;
     else parent.insertBefore(el, cursor);
   }
@@ -51,7 +53,7 @@ export function setAttr(el: Element, name: string, value: string): void {
   if (el.getAttribute(name) !== value) el.setAttribute(name, value);
 }
 
-/** Sets a text only when it changes. */
-export function setText(node: Node, value: string): void {
-  if (node.textContent !== value) node.textContent = value;
+/** Sets the data of a text node only when it changes. */
+export function setData(node: Text, value: string): void {
+  if (node.data !== value) node.data = value;
 }

@@ -1,0 +1,54 @@
+// Main-thread time from a Chromium trace: thread time (CPU time of the renderer's main
+// thread), so that a busy machine slows the figures less than wall-clock times.
+
+const CATEGORIES = ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'toplevel', 'v8.execute', '__metadata'];
+
+/** Traces while `during` runs; returns the renderer main thread's tasks. */
+export async function traceMainThread(context, page, during) {
+  const cdp = await context.newCDPSession(page);
+  const complete = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+  await cdp.send('Tracing.start', { transferMode: 'ReturnAsStream', traceConfig: { includedCategories: CATEGORIES } });
+  await during();
+  await cdp.send('Tracing.end');
+  const { stream } = await complete;
+  const chunks = [];
+  for (;;) {
+    const r = await cdp.send('IO.read', { handle: stream });
+    chunks.push(r.base64Encoded ? Buffer.from(r.data, 'base64').toString('utf8') : r.data);
+    if (r.eof) break;
+  }
+  await cdp.send('IO.close', { handle: stream });
+  await cdp.detach();
+  const parsed = JSON.parse(chunks.join(''));
+  return analyse(Array.isArray(parsed) ? parsed : parsed.traceEvents);
+}
+
+/**
+ * Sums the top-level tasks of the busiest renderer main thread, and picks out the tasks
+ * that ran the page's "sky" listener (parse, reactive update and DOM patch).
+ */
+export function analyse(events) {
+  const mainThreads = new Set(
+    events.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args?.name === 'CrRendererMain').map((e) => `${e.pid}:${e.tid}`),
+  );
+  const byThread = new Map();
+  for (const e of events) {
+    const id = `${e.pid}:${e.tid}`;
+    if (!mainThreads.has(id) || e.ph !== 'X') continue;
+    if (!byThread.has(id)) byThread.set(id, []);
+    byThread.get(id).push(e);
+  }
+  let best = null;
+  for (const list of byThread.values()) {
+    const tasks = list.filter((e) => e.name === 'RunTask');
+    const total = tasks.reduce((sum, t) => sum + (t.tdur ?? t.dur ?? 0), 0);
+    if (!best || total > best.totalUs) best = { list, tasks, totalUs: total };
+  }
+  if (!best) return { totalMs: 0, skyTasksMs: [] };
+  const calls = best.list.filter((e) => e.name === 'FunctionCall' && e.args?.data?.functionName === 'corvaneSkyListener');
+  const skyTasksMs = calls.map((c) => {
+    const task = best.tasks.find((t) => t.ts <= c.ts && c.ts < t.ts + t.dur);
+    return ((task?.tdur ?? task?.dur ?? 0) / 1000);
+  });
+  return { totalMs: best.totalUs / 1000, skyTasksMs };
+}
