@@ -33,9 +33,8 @@ asio::awaitable<void> serve_http(asio::ip::tcp::acceptor& acceptor, std::shared_
             continue;
         }
         socket.set_option(asio::ip::tcp::no_delay(true), ec);
-        // Each connection on its own strand: its steps never run on two threads at once.
-        asio::co_spawn(asio::make_strand(executor),
-                       http_session(std::move(socket), router, channel, settings), asio::detached);
+        // A session awaits one operation at a time, so it needs no strand of its own.
+        asio::co_spawn(executor, http_session(std::move(socket), router, channel, settings), asio::detached);
     }
 }
 

@@ -1,5 +1,7 @@
 // corvane-server: the backend without a window, for machines with no display and for tests.
 
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -67,6 +69,11 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
+
+    // Snapshot documents are a few hundred KiB each; keeping such blocks in the heap instead of
+    // mapping and unmapping them for every answer saves a page fault per 4 KiB written.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 
     // Block the stop signals before any thread exists, so only sigwait below receives them.
     sigset_t stop_signals;
