@@ -55,7 +55,8 @@ const std::vector<Star>& catalogue(int which) { return which == 0 ? full_stars()
 
 void BM_ComputeSky(benchmark::State& state) {
     const auto& stars = catalogue(static_cast<int>(state.range(0)));
-    const auto& sets = visual_sets();
+    static const ElementList no_sets;
+    const auto& sets = state.range(1) != 0 ? visual_sets() : no_sets;
     const SkyClock clock = SkyClock::fixed(kInstant);
     for (auto _ : state) {
         auto sky = compute_sky(Observer::atlanta(), stars, sets, clock);
@@ -63,7 +64,11 @@ void BM_ComputeSky(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(stars.size()));
 }
-BENCHMARK(BM_ComputeSky)->Arg(0)->Arg(1)->ArgNames({"shipped"})->Unit(benchmark::kMicrosecond);
+// shipped: 0 the full catalogue, 1 the shipped one; sats: with the 80 element sets or none.
+BENCHMARK(BM_ComputeSky)
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->ArgNames({"shipped", "sats"})
+    ->Unit(benchmark::kMicrosecond);
 
 // The trigonometry no transform can avoid for each star (sine and cosine of the
 // declination and the hour angle, one arcsine, one arctangent), with every per-site
