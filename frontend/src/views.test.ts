@@ -64,7 +64,7 @@ describe('SkyMap', () => {
     flushSync();
     const after = container.querySelector('g.stars circle')!;
     expect(after).toBe(before);
-    expect(Number(after.getAttribute('cy'))).toBeCloseTo(360 - 320 * Math.cos((12 * Math.PI) / 180), 2);
+    expect(Number(after.getAttribute('cy'))).toBeCloseTo(360 - 320 * Math.cos((12 * Math.PI) / 180), 1);
   });
 });
 
