@@ -1,8 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import { readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
 import { epochField, freshenTles, tleChecksum } from './fresh-tle.mjs';
 
-const shared = process.env.CORVANE_SHARED_DATA_DIR ?? '/work/shared/data';
+const shared = process.env.CORVANE_SHARED_DATA_DIR ?? fileURLToPath(new URL('../../../shared/data', import.meta.url));
 
 describe('fresh-tle', () => {
   it('computes the checksums of the published sets', () => {
