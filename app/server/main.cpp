@@ -4,7 +4,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <future>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -97,6 +99,11 @@ int main(int argc, char** argv) {
 
     int received = 0;
     sigwait(&stop_signals, &received);
-    backend.stop();
+    // An element download in progress cannot be interrupted; it must not hold up the exit.
+    auto stopping = std::async(std::launch::async, [&backend] { backend.stop(); });
+    if (stopping.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     return 0;
 }
