@@ -1,9 +1,10 @@
 import { describe, expect, it } from 'vitest';
 import { readFileSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
+import { resolve } from 'node:path';
 import { epochField, freshenTles, tleChecksum } from './fresh-tle.mjs';
 
-const shared = process.env.CORVANE_SHARED_DATA_DIR ?? fileURLToPath(new URL('../../../shared/data', import.meta.url));
+const shared = process.env.CORVANE_SHARED_DATA_DIR ?? resolve(process.cwd(), '..', '..', 'shared', 'data');
+// (the tests run from frontend/, the shared data lies beside the checkout)
 
 describe('fresh-tle', () => {
   it('computes the checksums of the published sets', () => {
