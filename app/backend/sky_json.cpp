@@ -18,26 +18,6 @@ void append_optional_string(std::string& out, const std::optional<std::string>& 
     }
 }
 
-void append_celestial(std::string& out, const CelestialDto& c, KeyOrder order) {
-    out += '{';
-    if (order == KeyOrder::declared) {
-        append_key(out, "body");
-        append_string(out, c.body);
-        out += ',';
-    }
-    append_key(out, "altitude_deg");
-    append_number(out, c.altitude_deg);
-    out += ',';
-    append_key(out, "azimuth_deg");
-    append_number(out, c.azimuth_deg);
-    if (order == KeyOrder::sorted) {
-        out += ',';
-        append_key(out, "body");
-        append_string(out, c.body);
-    }
-    out += '}';
-}
-
 void append_star(std::string& out, const StarDto& s, KeyOrder order) {
     if (order == KeyOrder::declared) {
         out += "{\"hip\":";
@@ -65,24 +45,34 @@ void append_star(std::string& out, const StarDto& s, KeyOrder order) {
     out += '}';
 }
 
-void append_satellite(std::string& out, const SatelliteDto& s, KeyOrder order) {
+// Bodies and satellites share one shape: a label key (sorted last) and the two angles.
+void append_labelled_position(std::string& out, std::string_view label_key, const std::string& label,
+                              double altitude_deg, double azimuth_deg, KeyOrder order) {
     out += '{';
     if (order == KeyOrder::declared) {
-        append_key(out, "name");
-        append_string(out, s.name);
+        append_key(out, label_key);
+        append_string(out, label);
         out += ',';
     }
     append_key(out, "altitude_deg");
-    append_number(out, s.altitude_deg);
+    append_number(out, altitude_deg);
     out += ',';
     append_key(out, "azimuth_deg");
-    append_number(out, s.azimuth_deg);
+    append_number(out, azimuth_deg);
     if (order == KeyOrder::sorted) {
         out += ',';
-        append_key(out, "name");
-        append_string(out, s.name);
+        append_key(out, label_key);
+        append_string(out, label);
     }
     out += '}';
+}
+
+void append_celestial(std::string& out, const CelestialDto& c, KeyOrder order) {
+    append_labelled_position(out, "body", c.body, c.altitude_deg, c.azimuth_deg, order);
+}
+
+void append_satellite(std::string& out, const SatelliteDto& s, KeyOrder order) {
+    append_labelled_position(out, "name", s.name, s.altitude_deg, s.azimuth_deg, order);
 }
 
 template <class T, class Write>
