@@ -16,11 +16,12 @@ constexpr std::string_view kUsage =
     "  corvane-cli passes --tle FILE [--name TEXT] [OBSERVER] (--start RFC3339 | --start-jd JD)\n"
     "                     [--days D] [--min-alt DEG] [--format json|table]\n"
     "  corvane-cli look --tle FILE [OBSERVER] (--at RFC3339 | --jd JD)\n"
-    "  corvane-cli sky [OBSERVER] ...\n"
+    "  corvane-cli sky --catalog FILE [--tle FILE] [OBSERVER] (--at RFC3339 | --jd JD) [--sorted]\n"
     "OBSERVER: [--lat DEG] [--lon DEG] [--elev M] [--observer-name TEXT]; each one left out\n"
     "takes the built-in site's value (Atlanta, GA: 33.749, -84.388, 320 m).\n"
     "Defaults: --days 14, --min-alt 10, --format json.\n"
-    "Exit status: 0 done, 1 a file could not be read, 2 bad arguments.\n";
+    "Exit status: 0 done, 1 a file could not be read (or the catalogue was rejected),\n"
+    "2 bad arguments.\n";
 
 }  // namespace
 
