@@ -47,13 +47,3 @@ export function patchKeyed<T, E extends Element>(
   }
   return next;
 }
-
-/** Sets an attribute only when its text changes. */
-export function setAttr(el: Element, name: string, value: string): void {
-  if (el.getAttribute(name) !== value) el.setAttribute(name, value);
-}
-
-/** Sets the data of a text node only when it changes. */
-export function setData(node: Text, value: string): void {
-  if (node.data !== value) node.data = value;
-}
