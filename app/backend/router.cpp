@@ -280,7 +280,11 @@ asio::awaitable<RouteOutcome> Router::dispatch(const HttpRequest& request) const
         case Handler::sky: {
             const auto current = state_.sky->current();
             if (!current.snapshot) co_return respond(request, http::status::service_unavailable);
-            co_return respond(request, http::status::ok, kJson, current.snapshot->sorted_json);
+            // The body holds the snapshot itself, so the rendering outlives a newer publish.
+            std::shared_ptr<const std::string> text(current.snapshot, &current.snapshot->sorted_json);
+            HttpResponse response = respond(request, http::status::ok, kJson);
+            response.body() = SharedText(std::move(text));
+            co_return response;
         }
 
         case Handler::sky_stream: {

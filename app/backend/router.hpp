@@ -13,11 +13,13 @@
 #include <boost/beast/http.hpp>
 
 #include "backend/app_state.hpp"
+#include "backend/shared_text_body.hpp"
 
 namespace corvane {
 
 using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
-using HttpResponse = boost::beast::http::response<boost::beast::http::string_body>;
+// A snapshot answer shares the published rendering; every other answer owns its body.
+using HttpResponse = boost::beast::http::response<SharedTextBody>;
 
 // GET "/api/v1/sky/stream" passed every check: the session answers with the live stream.
 // (HEAD on that path is answered by the router itself with the stream's head and no body.)

@@ -103,6 +103,25 @@ TEST_F(RouterTest, SnapshotPathsAnswerAlike) {
     }
 }
 
+TEST_F(RouterTest, SnapshotAnswerCarriesThePublishedBytes) {
+    auto snapshot = std::make_shared<PublishedSnapshot>();
+    snapshot->sorted_json = R"({"celestials":[{"name":"Sun"}],"satellites":[]})";
+    state.sky->publish(snapshot);
+    const std::string published = snapshot->sorted_json;
+
+    auto response = get(router, "/api/v1/sky");
+    EXPECT_EQ(response.body().data(), snapshot->sorted_json.data()) << "the answer copied the rendering";
+    // A newer publish must not pull the text from under an answer still being written.
+    state.sky->publish(std::make_shared<PublishedSnapshot>());
+    snapshot.reset();
+    EXPECT_EQ(response.body(), published);
+
+    std::ostringstream wire;
+    wire << response;
+    EXPECT_EQ(wire.str(), "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                              std::to_string(published.size()) + "\r\n\r\n" + published);
+}
+
 TEST_F(RouterTest, StreamPathHandsOverToTheSession) {
     auto outcome = run(router, request(http::verb::get, "/api/v1/sky/stream"));
     ASSERT_TRUE(std::holds_alternative<StreamRequest>(outcome));
