@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { patchKeyed, type KeyedCache, type KeyedSpec } from './keyed';
+import { patchKeyed, patchKeyedBlocks, type KeyedCache, type KeyedSpec } from './keyed';
 
 interface Item { id: number; label: string }
 
@@ -40,5 +40,29 @@ describe('patchKeyed', () => {
     cache = patchKeyed(parent, [{ id: 1, label: 'b' }], spec, cache);
     expect(parent.firstElementChild).toBe(el);
     expect(el!.textContent).toBe('b');
+  });
+
+  it('fills blocks in order, all but the last full, and keeps elements of surviving keys', () => {
+    const parent = document.createElement('div');
+    const cache: KeyedCache<HTMLElement> = new Map();
+    const makeBlock = () => document.createElement('section');
+    const items = (ids: number[]) => ids.map((id) => ({ id, label: `L${id}` }));
+    // Growing, shrinking by whole blocks, a key gone from the front, new keys in front, reversal.
+    const cases: number[][] = [[1, 2, 3, 4, 5], [1, 2, 3, 4, 5, 6, 7], [2, 3, 4, 5, 6, 7], [9, 8, 2, 3, 4], [4, 3, 2, 8, 9], [], [1]];
+    let previous = new Map<string, Element>();
+    for (const ids of cases) {
+      patchKeyedBlocks(parent, items(ids), spec, cache, 3, makeBlock);
+      const blocks = [...parent.children];
+      expect(blocks.map((b) => b.children.length)).toEqual(
+        Array.from({ length: Math.ceil(ids.length / 3) }, (_, i) => Math.min(3, ids.length - 3 * i)),
+      );
+      expect(blocks.every((b) => b.tagName === 'SECTION')).toBe(true);
+      const rows = blocks.flatMap((b) => [...b.children]);
+      expect(rows.map((r) => r.textContent)).toEqual(ids.map((id) => `L${id}`));
+      expect(cache.size).toBe(ids.length);
+      const now = new Map(rows.map((r) => [(r as HTMLElement).dataset.id!, r]));
+      for (const [id, el] of now) if (previous.has(id)) expect(el).toBe(previous.get(id));
+      previous = now;
+    }
   });
 });

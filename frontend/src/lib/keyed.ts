@@ -8,12 +8,70 @@ export interface KeyedSpec<T, E extends Element> {
   update(element: E, item: T): void;
 }
 
-export type KeyedCache<E extends Element> = Map<string | number, E>;
+/** An element and the patch pass that last saw its key. */
+export interface KeyedEntry<E extends Element> {
+  el: E;
+  pass: number;
+}
+
+export type KeyedCache<E extends Element> = Map<string | number, KeyedEntry<E>>;
+
+let passes = 0;
+
+/**
+ * Brings `cache` to one element per item, in item order: elements of keys still present
+ * are updated in place, new keys get new elements, elements of gone keys are removed from
+ * the document. Updates `cache` in place; returns the elements in item order.
+ */
+export function reconcileKeyed<T, E extends Element>(
+  items: readonly T[],
+  spec: KeyedSpec<T, E>,
+  cache: KeyedCache<E>,
+): E[] {
+  // Entries are stamped with the pass instead of moved to a new map: one lookup per item.
+  const pass = ++passes;
+  const order: E[] = new Array(items.length);
+  for (let i = 0; i < items.length; i++) {
+    let k = spec.key(items[i], i);
+    let entry = cache.get(k);
+    // A repeated key would leave an orphan element behind; give it a key of its own.
+    if (entry?.pass === pass) {
+      k = `${k}\u0000${i}`;
+      entry = cache.get(k);
+    }
+    if (entry) {
+      entry.pass = pass;
+      spec.update(entry.el, items[i]);
+    } else {
+      entry = { el: spec.create(items[i]), pass };
+      cache.set(k, entry);
+    }
+    order[i] = entry.el;
+  }
+  // Keys not seen in this pass have gone; removing them first leaves the rest in place.
+  for (const [k, entry] of cache) {
+    if (entry.pass !== pass) {
+      entry.el.remove();
+      cache.delete(k);
+    }
+  }
+  return order;
+}
+
+/** Makes `elements` the children of `parent` from `start` on, moving only those out of place. */
+function placeInOrder(parent: Element, elements: readonly Element[], start = 0, end = elements.length): void {
+  let cursor = parent.firstChild;
+  for (let i = start; i < end; i++) {
+    const el = elements[i];
+    if (el === cursor) cursor = cursor.nextSibling;
+    else parent.insertBefore(el, cursor);
+  }
+}
 
 /**
  * Makes `parent`'s children one element per item, in item order: elements of keys still
  * present are updated in place, new keys get new elements, gone keys lose theirs.
- * `parent` must hold nothing else. Consumes `cache`; returns the one for the next call.
+ * `parent` must hold nothing else. Updates `cache` in place and returns it.
  */
 export function patchKeyed<T, E extends Element>(
   parent: Element,
@@ -21,29 +79,38 @@ export function patchKeyed<T, E extends Element>(
   spec: KeyedSpec<T, E>,
   cache: KeyedCache<E>,
 ): KeyedCache<E> {
-  const next: KeyedCache<E> = new Map();
-  const order: E[] = new Array(items.length);
-  for (let i = 0; i < items.length; i++) {
-    let k = spec.key(items[i], i);
-    // A repeated key would leave an orphan element behind; give it a key of its own.
-    if (next.has(k)) k = `${k}\u0000${i}`;
-    let el = cache.get(k);
-    if (el) {
-      cache.delete(k);
-      spec.update(el, items[i]);
-    } else {
-      el = spec.create(items[i]);
-    }
-    next.set(k, el);
-    order[i] = el;
-  }
-  // What is left in the old cache has gone; removing it first leaves the rest in place.
-  for (const el of cache.values()) el.remove();
+  placeInOrder(parent, reconcileKeyed(items, spec, cache));
+  return cache;
+}
 
-  let cursor = parent.firstChild;
-  for (const el of order) {
-    if (el === cursor) cursor = cursor.nextSibling;
-    else parent.insertBefore(el, cursor);
+/**
+ * Like `patchKeyed`, but the elements go into consecutive blocks of `size` made by
+ * `makeBlock`: `parent` holds the blocks, block i the elements of items i*size and on.
+ * The browser can then skip whole blocks out of view instead of element by element.
+ */
+export function patchKeyedBlocks<T, E extends Element>(
+  parent: Element,
+  items: readonly T[],
+  spec: KeyedSpec<T, E>,
+  cache: KeyedCache<E>,
+  size: number,
+  makeBlock: () => Element,
+): KeyedCache<E> {
+  const order = reconcileKeyed(items, spec, cache);
+  const blocks = Math.ceil(order.length / size);
+  while (parent.children.length > blocks) parent.lastElementChild!.remove();
+  while (parent.children.length < blocks) parent.appendChild(makeBlock());
+  let block = parent.firstElementChild;
+  for (let b = 0; b < blocks; b++, block = block!.nextElementSibling) {
+    const end = Math.min(order.length, (b + 1) * size);
+    placeInOrder(block!, order, b * size, end);
+    // What is left behind the block's elements belongs to later blocks, which take it.
+    while (block!.childNodes.length > end - b * size) {
+      const extra = block!.lastChild!;
+      const next = block!.nextElementSibling;
+      if (next) next.insertBefore(extra, next.firstChild);
+      else extra.remove();
+    }
   }
-  return next;
+  return cache;
 }
