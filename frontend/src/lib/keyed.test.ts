@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { patchKeyed, patchKeyedBlocks, type KeyedCache, type KeyedSpec } from './keyed';
+import { KeyedCache, patchKeyed, patchKeyedBlocks, type KeyedSpec } from './keyed';
 
 interface Item { id: number; label: string }
 
@@ -19,9 +19,9 @@ const spec: KeyedSpec<Item, HTMLElement> = {
 describe('patchKeyed', () => {
   it('follows the items in order and keeps elements of surviving keys', () => {
     const parent = document.createElement('ul');
-    let cache: KeyedCache<HTMLElement> = new Map();
+    let cache = new KeyedCache<HTMLElement>();
     const items = (ids: number[]) => ids.map((id) => ({ id, label: `L${id}` }));
-    const cases: number[][] = [[1, 2, 3], [1, 3, 4], [4, 1, 3], [], [5, 5, 6], [6], [2, 7, 6]];
+    const cases: number[][] = [[1, 2, 3], [1, 3, 4], [1, 3, 4], [4, 1, 3], [], [5, 5, 6], [5, 5, 6], [6], [2, 7, 6]];
     let previous = new Map<string, Element>();
     for (const ids of cases) {
       cache = patchKeyed(parent, items(ids), spec, cache);
@@ -35,7 +35,7 @@ describe('patchKeyed', () => {
 
   it('updates the content of kept elements', () => {
     const parent = document.createElement('ul');
-    let cache = patchKeyed(parent, [{ id: 1, label: 'a' }], spec, new Map());
+    let cache = patchKeyed(parent, [{ id: 1, label: 'a' }], spec, new KeyedCache());
     const el = parent.firstElementChild;
     cache = patchKeyed(parent, [{ id: 1, label: 'b' }], spec, cache);
     expect(parent.firstElementChild).toBe(el);
@@ -44,11 +44,11 @@ describe('patchKeyed', () => {
 
   it('fills blocks in order, all but the last full, and keeps elements of surviving keys', () => {
     const parent = document.createElement('div');
-    const cache: KeyedCache<HTMLElement> = new Map();
+    const cache = new KeyedCache<HTMLElement>();
     const makeBlock = () => document.createElement('section');
     const items = (ids: number[]) => ids.map((id) => ({ id, label: `L${id}` }));
-    // Growing, shrinking by whole blocks, a key gone from the front, new keys in front, reversal.
-    const cases: number[][] = [[1, 2, 3, 4, 5], [1, 2, 3, 4, 5, 6, 7], [2, 3, 4, 5, 6, 7], [9, 8, 2, 3, 4], [4, 3, 2, 8, 9], [], [1]];
+    // Unchanged, growing, shrinking by whole blocks, a key gone from the front, new keys in front, reversal.
+    const cases: number[][] = [[1, 2, 3, 4, 5], [1, 2, 3, 4, 5], [1, 2, 3, 4, 5, 6, 7], [2, 3, 4, 5, 6, 7], [9, 8, 2, 3, 4], [4, 3, 2, 8, 9], [], [1]];
     let previous = new Map<string, Element>();
     for (const ids of cases) {
       patchKeyedBlocks(parent, items(ids), spec, cache, 3, makeBlock);

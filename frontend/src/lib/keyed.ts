@@ -9,53 +9,79 @@ export interface KeyedSpec<T, E extends Element> {
 }
 
 /** An element and the patch pass that last saw its key. */
-export interface KeyedEntry<E extends Element> {
+interface KeyedEntry<E extends Element> {
   el: E;
   pass: number;
 }
 
-export type KeyedCache<E extends Element> = Map<string | number, KeyedEntry<E>>;
+/** What a keyed list remembers between patches. */
+export class KeyedCache<E extends Element> {
+  readonly entries = new Map<string | number, KeyedEntry<E>>();
+  /** The items' keys and the elements of the last pass, in item order. */
+  keys: (string | number)[] = [];
+  order: E[] = [];
+
+  get size(): number {
+    return this.entries.size;
+  }
+}
 
 let passes = 0;
 
 /**
  * Brings `cache` to one element per item, in item order: elements of keys still present
  * are updated in place, new keys get new elements, elements of gone keys are removed from
- * the document. Updates `cache` in place; returns the elements in item order.
+ * the document. `cache.order` then holds the elements in item order. Returns whether the
+ * keys and their order are those of the last pass, so that nothing needs to move.
  */
 export function reconcileKeyed<T, E extends Element>(
   items: readonly T[],
   spec: KeyedSpec<T, E>,
   cache: KeyedCache<E>,
-): E[] {
+): boolean {
+  const keys: (string | number)[] = new Array(items.length);
+  let same = items.length === cache.keys.length;
+  for (let i = 0; i < items.length; i++) {
+    keys[i] = spec.key(items[i], i);
+    same &&= keys[i] === cache.keys[i];
+  }
+  // Between snapshots the set of objects seldom changes: then each element is the one at
+  // its place last time, without a lookup.
+  if (same) {
+    for (let i = 0; i < items.length; i++) spec.update(cache.order[i], items[i]);
+    return true;
+  }
+
   // Entries are stamped with the pass instead of moved to a new map: one lookup per item.
   const pass = ++passes;
   const order: E[] = new Array(items.length);
   for (let i = 0; i < items.length; i++) {
-    let k = spec.key(items[i], i);
-    let entry = cache.get(k);
+    let k = keys[i];
+    let entry = cache.entries.get(k);
     // A repeated key would leave an orphan element behind; give it a key of its own.
     if (entry?.pass === pass) {
       k = `${k}\u0000${i}`;
-      entry = cache.get(k);
+      entry = cache.entries.get(k);
     }
     if (entry) {
       entry.pass = pass;
       spec.update(entry.el, items[i]);
     } else {
       entry = { el: spec.create(items[i]), pass };
-      cache.set(k, entry);
+      cache.entries.set(k, entry);
     }
     order[i] = entry.el;
   }
   // Keys not seen in this pass have gone; removing them first leaves the rest in place.
-  for (const [k, entry] of cache) {
+  for (const [k, entry] of cache.entries) {
     if (entry.pass !== pass) {
       entry.el.remove();
-      cache.delete(k);
+      cache.entries.delete(k);
     }
   }
-  return order;
+  cache.keys = keys;
+  cache.order = order;
+  return false;
 }
 
 /** Makes `elements` the children of `parent` from `start` on, moving only those out of place. */
@@ -79,7 +105,7 @@ export function patchKeyed<T, E extends Element>(
   spec: KeyedSpec<T, E>,
   cache: KeyedCache<E>,
 ): KeyedCache<E> {
-  placeInOrder(parent, reconcileKeyed(items, spec, cache));
+  if (!reconcileKeyed(items, spec, cache)) placeInOrder(parent, cache.order);
   return cache;
 }
 
@@ -96,7 +122,8 @@ export function patchKeyedBlocks<T, E extends Element>(
   size: number,
   makeBlock: () => Element,
 ): KeyedCache<E> {
-  const order = reconcileKeyed(items, spec, cache);
+  if (reconcileKeyed(items, spec, cache)) return cache;
+  const order = cache.order;
   const blocks = Math.ceil(order.length / size);
   while (parent.children.length > blocks) parent.lastElementChild!.remove();
   while (parent.children.length < blocks) parent.appendChild(makeBlock());
