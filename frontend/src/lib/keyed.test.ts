@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
-import { KeyedCache, patchKeyed, patchKeyedBlocks, type KeyedSpec } from './keyed';
+import { KeyedCache, patchKeyed, patchKeyedBlocks, type KeyedView } from './keyed';
 
 interface Item { id: number; label: string }
 
-const spec: KeyedSpec<Item, HTMLElement> = {
+const view: KeyedView<Item, HTMLElement> = {
   key: (item) => item.id,
   create: (item) => {
     const el = document.createElement('li');
@@ -24,7 +24,7 @@ describe('patchKeyed', () => {
     const cases: number[][] = [[1, 2, 3], [1, 3, 4], [1, 3, 4], [4, 1, 3], [], [5, 5, 6], [5, 5, 6], [6], [2, 7, 6]];
     let previous = new Map<string, Element>();
     for (const ids of cases) {
-      cache = patchKeyed(parent, items(ids), spec, cache);
+      cache = patchKeyed(parent, items(ids), view, cache);
       expect([...parent.children].map((c) => c.textContent)).toEqual(ids.map((id) => `L${id}`));
       expect(cache.size).toBe(ids.length);
       const now = new Map([...parent.children].map((c) => [(c as HTMLElement).dataset.id!, c]));
@@ -35,9 +35,9 @@ describe('patchKeyed', () => {
 
   it('updates the content of kept elements', () => {
     const parent = document.createElement('ul');
-    let cache = patchKeyed(parent, [{ id: 1, label: 'a' }], spec, new KeyedCache());
+    let cache = patchKeyed(parent, [{ id: 1, label: 'a' }], view, new KeyedCache());
     const el = parent.firstElementChild;
-    cache = patchKeyed(parent, [{ id: 1, label: 'b' }], spec, cache);
+    cache = patchKeyed(parent, [{ id: 1, label: 'b' }], view, cache);
     expect(parent.firstElementChild).toBe(el);
     expect(el!.textContent).toBe('b');
   });
@@ -51,7 +51,7 @@ describe('patchKeyed', () => {
     const cases: number[][] = [[1, 2, 3, 4, 5], [1, 2, 3, 4, 5], [1, 2, 3, 4, 5, 6, 7], [2, 3, 4, 5, 6, 7], [9, 8, 2, 3, 4], [4, 3, 2, 8, 9], [], [1]];
     let previous = new Map<string, Element>();
     for (const ids of cases) {
-      patchKeyedBlocks(parent, items(ids), spec, cache, 3, makeBlock);
+      patchKeyedBlocks(parent, items(ids), view, cache, 3, makeBlock);
       const blocks = [...parent.children];
       expect(blocks.map((b) => b.children.length)).toEqual(
         Array.from({ length: Math.ceil(ids.length / 3) }, (_, i) => Math.min(3, ids.length - 3 * i)),

@@ -2,7 +2,7 @@
 // stars; patching their elements directly keeps each update within a frame, where a
 // component per star would not.
 
-export interface KeyedSpec<T, E extends Element> {
+export interface KeyedView<T, E extends Element> {
   key(item: T, index: number): string | number;
   create(item: T): E;
   update(element: E, item: T): void;
@@ -36,19 +36,19 @@ let passes = 0;
  */
 export function reconcileKeyed<T, E extends Element>(
   items: readonly T[],
-  spec: KeyedSpec<T, E>,
+  view: KeyedView<T, E>,
   cache: KeyedCache<E>,
 ): boolean {
   const keys: (string | number)[] = new Array(items.length);
   let same = items.length === cache.keys.length;
   for (let i = 0; i < items.length; i++) {
-    keys[i] = spec.key(items[i], i);
+    keys[i] = view.key(items[i], i);
     same &&= keys[i] === cache.keys[i];
   }
   // Between snapshots the set of objects seldom changes: then each element is the one at
   // its place last time, without a lookup.
   if (same) {
-    for (let i = 0; i < items.length; i++) spec.update(cache.order[i], items[i]);
+    for (let i = 0; i < items.length; i++) view.update(cache.order[i], items[i]);
     return true;
   }
 
@@ -65,9 +65,9 @@ export function reconcileKeyed<T, E extends Element>(
     }
     if (entry) {
       entry.pass = pass;
-      spec.update(entry.el, items[i]);
+      view.update(entry.el, items[i]);
     } else {
-      entry = { el: spec.create(items[i]), pass };
+      entry = { el: view.create(items[i]), pass };
       cache.entries.set(k, entry);
     }
     order[i] = entry.el;
@@ -102,10 +102,10 @@ function placeInOrder(parent: Element, elements: readonly Element[], start = 0, 
 export function patchKeyed<T, E extends Element>(
   parent: Element,
   items: readonly T[],
-  spec: KeyedSpec<T, E>,
+  view: KeyedView<T, E>,
   cache: KeyedCache<E>,
 ): KeyedCache<E> {
-  if (!reconcileKeyed(items, spec, cache)) placeInOrder(parent, cache.order);
+  if (!reconcileKeyed(items, view, cache)) placeInOrder(parent, cache.order);
   return cache;
 }
 
@@ -117,12 +117,12 @@ export function patchKeyed<T, E extends Element>(
 export function patchKeyedBlocks<T, E extends Element>(
   parent: Element,
   items: readonly T[],
-  spec: KeyedSpec<T, E>,
+  view: KeyedView<T, E>,
   cache: KeyedCache<E>,
   size: number,
   makeBlock: () => Element,
 ): KeyedCache<E> {
-  if (reconcileKeyed(items, spec, cache)) return cache;
+  if (reconcileKeyed(items, view, cache)) return cache;
   const order = cache.order;
   const blocks = Math.ceil(order.length / size);
   while (parent.children.length > blocks) parent.lastElementChild!.remove();
