@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "backend/json_text.hpp"
+#include "backend/sky_json.hpp"
 
 namespace corvane {
 namespace {
@@ -74,19 +75,8 @@ std::string health_document(std::string_view version) {
 }
 
 std::string observer_document(const Observer& observer) {
-    std::string out = "{";
-    append_key(out, "name");
-    append_string(out, observer.name);
-    out += ',';
-    append_key(out, "latitude_deg");
-    append_number(out, observer.latitude_deg);
-    out += ',';
-    append_key(out, "longitude_deg");
-    append_number(out, observer.longitude_deg);
-    out += ',';
-    append_key(out, "elevation_m");
-    append_number(out, observer.elevation_m);
-    out += '}';
+    std::string out;
+    append_observer_json(out, observer, KeyOrder::declared);
     return out;
 }
 
