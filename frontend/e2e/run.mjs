@@ -125,7 +125,7 @@ step('ZIP lookup then Save changes the header and the next snapshot', async () =
   check(await page.locator('.panel .summary').isVisible(), 'panel collapsed after Save');
   const before = (await stats()).events;
   await eventually(async () => (await stats()).events > before, 'next snapshot', 8000);
-  checkEqual((await stats()).lastObserver, { name: 'ZIP 30303', latitude_deg: 33.7528, longitude_deg: -84.3902, elevation_m: 0.0 }, 'next snapshot observer');
+  checkEqual(await page.evaluate(() => window.__corvaneLastObserver()), { name: 'ZIP 30303', latitude_deg: 33.7528, longitude_deg: -84.3902, elevation_m: 0.0 }, 'next snapshot observer');
   check(STATUS_RE.test(await statusLine()), 'status line after the next snapshot');
 });
 
@@ -242,8 +242,13 @@ async function measure(label) {
   await eventually(async () => (await stats()).firstFrameMs !== null, 'first snapshot on screen', 60000);
   // Three snapshots under the tracer: thread time of the renderer's main thread.
   const startEvents = (await stats()).events;
+  // The wait happens in the page on a slow timer: probing from outside every few
+  // milliseconds would add tasks of its own to the main thread under the tracer.
   const trace = await traceMainThread(context, page, () =>
-    eventually(async () => (await stats()).events >= startEvents + 3, 'three snapshots', 120000, 50));
+    page.evaluate((target) => new Promise((resolve) => {
+      const probe = () => (window.__corvaneSky.events >= target ? resolve() : setTimeout(probe, 250));
+      probe();
+    }), startEvents + 3));
   const s = await stats();
   const later = s.applies.slice(1).map((a) => a.totalMs).sort((a, b) => a - b);
   const sky = [...trace.skyTasksMs].sort((a, b) => a - b);
@@ -254,12 +259,15 @@ async function measure(label) {
     firstFrameMs: s.firstFrameMs,
     applyCpuMs: sky[Math.floor(sky.length / 2)] ?? NaN,
     perSnapshotCpuMs: trace.totalMs / Math.max(1, (s.events - startEvents)),
+    workerCpuMs: trace.workerMs / Math.max(1, (s.events - startEvents)),
+    via: s.via,
   });
 }
 
 // Figures only, never a pass/fail: wall-clock times depend on the machine's load.
 step('performance with the shipped catalogue', async () => {
   await measure('shipped catalogue');
+  checkEqual(figures.at(-1).via, 'worker', 'stream read by');
 });
 
 step('performance with all Hipparcos stars (for information)', async () => {
@@ -287,6 +295,7 @@ for (const f of figures) {
   console.log(`  ${f.label}: ${f.stars} stars on the map`);
   console.log(`    snapshot apply (parse, update, DOM patch), thread time: median ${f.applyCpuMs.toFixed(1)} ms`);
   console.log(`    all main-thread work per snapshot (with style, layout, paint), thread time: ${f.perSnapshotCpuMs.toFixed(1)} ms`);
+  console.log(`    stream read by the ${f.via}; worker thread time per snapshot: ${f.workerCpuMs.toFixed(1)} ms`);
   console.log(`    wall clock: apply median ${f.wallMedianMs.toFixed(1)} ms; first paint after the first snapshot ${f.firstFrameMs.toFixed(1)} ms`);
 }
 if (failed.length) {

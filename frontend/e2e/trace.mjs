@@ -23,14 +23,21 @@ export async function traceMainThread(context, page, during) {
   return analyse(Array.isArray(parsed) ? parsed : parsed.traceEvents);
 }
 
+const threadsNamed = (events, name) =>
+  new Set(events.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args?.name === name).map((e) => `${e.pid}:${e.tid}`));
+
 /**
  * Sums the top-level tasks of the busiest renderer main thread, and picks out the tasks
- * that ran the page's "sky" listener (parse, reactive update and DOM patch).
+ * that ran the page's "sky" listener (parse, reactive update and DOM patch). Also sums
+ * the tasks of the page's worker threads, which read the stream off the main thread.
  */
 export function analyse(events) {
-  const mainThreads = new Set(
-    events.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args?.name === 'CrRendererMain').map((e) => `${e.pid}:${e.tid}`),
-  );
+  const mainThreads = threadsNamed(events, 'CrRendererMain');
+  const workerThreads = threadsNamed(events, 'DedicatedWorker thread');
+  let workerUs = 0;
+  for (const e of events) {
+    if (e.ph === 'X' && e.name === 'RunTask' && workerThreads.has(`${e.pid}:${e.tid}`)) workerUs += e.tdur ?? e.dur ?? 0;
+  }
   const byThread = new Map();
   for (const e of events) {
     const id = `${e.pid}:${e.tid}`;
@@ -44,11 +51,11 @@ export function analyse(events) {
     const total = tasks.reduce((sum, t) => sum + (t.tdur ?? t.dur ?? 0), 0);
     if (!best || total > best.totalUs) best = { list, tasks, totalUs: total };
   }
-  if (!best) return { totalMs: 0, skyTasksMs: [] };
+  if (!best) return { totalMs: 0, skyTasksMs: [], workerMs: workerUs / 1000 };
   const calls = best.list.filter((e) => e.name === 'FunctionCall' && e.args?.data?.functionName === 'corvaneSkyListener');
   const skyTasksMs = calls.map((c) => {
     const task = best.tasks.find((t) => t.ts <= c.ts && c.ts < t.ts + t.dur);
     return ((task?.tdur ?? task?.dur ?? 0) / 1000);
   });
-  return { totalMs: best.totalUs / 1000, skyTasksMs };
+  return { totalMs: best.totalUs / 1000, skyTasksMs, workerMs: workerUs / 1000 };
 }

@@ -1,4 +1,5 @@
 import type { SkyState } from './types';
+import { WorkerSource, makeStreamWorker } from './worker-source';
 
 export const STREAM_PATH = '/api/v1/sky/stream';
 export const STREAM_ERROR_TEXT = 'stream disconnected — reconnecting…';
@@ -11,7 +12,11 @@ export interface SkySource {
 
 export type SourceFactory = (url: string) => SkySource;
 
-const browserSource: SourceFactory = (url) => new EventSource(url) as unknown as SkySource;
+export const browserSource: SourceFactory = (url) => new EventSource(url) as unknown as SkySource;
+
+/** The stream read in a worker where the browser has workers, else on the page. */
+const defaultSource: SourceFactory = (url) =>
+  typeof Worker === 'undefined' ? browserSource(url) : new WorkerSource(url, makeStreamWorker, browserSource);
 
 /**
  * Follows the live snapshot stream. Reconnection is left to EventSource itself,
@@ -20,7 +25,7 @@ const browserSource: SourceFactory = (url) => new EventSource(url) as unknown as
 export function openSkyStream(
   onSnapshot: (sky: SkyState) => void,
   onError: () => void,
-  makeSource: SourceFactory = browserSource,
+  makeSource: SourceFactory = defaultSource,
 ): () => void {
   const source = makeSource(STREAM_PATH);
   source.addEventListener('sky', (event) => {
