@@ -1,10 +1,26 @@
 // Injected before the page's own scripts: measures how long each "sky" event takes to
-// apply (parse, reactive update and DOM patch, then style and layout) and when the first
-// snapshot reaches the screen. The page reads the stream in a worker when it can, and
-// with an EventSource of its own otherwise: both ways are wrapped.
+// apply (parse, reactive update and DOM patch, then style and layout) and how long the
+// first snapshot takes to reach the screen. The page reads the stream in a worker when it
+// can, and with an EventSource of its own otherwise: both ways are wrapped.
 (() => {
-  const stats = { events: 0, applies: [], firstFrameMs: null, sinceNavigationMs: null, via: null };
+  const stats = { events: 0, applies: [], firstFrameMs: null, via: null };
   window.__corvaneSky = stats;
+
+  // The first snapshot comes from the stream or from the start request, whichever is
+  // first; the map shows it once its first star is in the document and a frame holding
+  // it has been painted (the second animation frame after that starts after the paint).
+  let firstEventAt = null;
+  const firstStars = new MutationObserver(() => {
+    if (!document.querySelector('svg.skymap g.stars circle')) return;
+    firstStars.disconnect();
+    requestAnimationFrame(() => requestAnimationFrame(() => {
+      const painted = performance.now();
+      const request = performance.getEntriesByName(new URL('/api/v1/sky', location.href).href)[0];
+      const arrivals = [firstEventAt, request?.responseEnd].filter((t) => t != null && t <= painted);
+      stats.firstFrameMs = painted - Math.min(...arrivals);
+    }));
+  });
+  firstStars.observe(document, { childList: true, subtree: true });
   // The last event's data, read only when a test asks: parsing it per event would add
   // work of the harness to the main thread being measured.
   let lastData = null;
@@ -17,9 +33,18 @@
     }
   };
 
+  // Resolves once `count` events have been applied; lets a test wait without probing the
+  // page, which would add tasks of its own to the main thread under measurement.
+  const waiters = [];
+  window.__corvaneSkyWait = (count) => new Promise((resolve) => {
+    if (stats.events >= count) resolve();
+    else waiters.push({ count, resolve });
+  });
+
   // Runs `deliver` (the page's handling of one snapshot) and records its cost.
   function measured(data, via, deliver) {
     const t0 = performance.now();
+    firstEventAt ??= t0;
     deliver();
     // The component runtime flushes in a microtask; a message-channel task runs after it.
     const channel = new MessageChannel();
@@ -31,12 +56,8 @@
       stats.via = via;
       stats.applies.push({ scriptMs: t1 - t0, layoutMs: t2 - t1, totalMs: t2 - t0 });
       lastData = data;
-      if (stats.events === 1) {
-        // The second animation frame starts after the frame holding the update was painted.
-        requestAnimationFrame(() => requestAnimationFrame(() => {
-          stats.firstFrameMs = performance.now() - t0;
-          stats.sinceNavigationMs = performance.now();
-        }));
+      for (let i = waiters.length - 1; i >= 0; i--) {
+        if (stats.events >= waiters[i].count) waiters.splice(i, 1)[0].resolve();
       }
     };
     channel.port2.postMessage(0);

@@ -236,19 +236,14 @@ step('any other path shows the error view', async () => {
   await other.close();
 });
 
-async function measure(label) {
+async function measure(label, snapshots) {
   await page.goto('about:blank');
   await openPage();
   await eventually(async () => (await stats()).firstFrameMs !== null, 'first snapshot on screen', 60000);
-  // Three snapshots under the tracer: thread time of the renderer's main thread.
+  // Snapshots under the tracer: thread time of the renderer's main thread.
   const startEvents = (await stats()).events;
-  // The wait happens in the page on a slow timer: probing from outside every few
-  // milliseconds would add tasks of its own to the main thread under the tracer.
   const trace = await traceMainThread(context, page, () =>
-    page.evaluate((target) => new Promise((resolve) => {
-      const probe = () => (window.__corvaneSky.events >= target ? resolve() : setTimeout(probe, 250));
-      probe();
-    }), startEvents + 3));
+    page.evaluate((target) => window.__corvaneSkyWait(target), startEvents + snapshots));
   const s = await stats();
   const later = s.applies.slice(1).map((a) => a.totalMs).sort((a, b) => a - b);
   const sky = [...trace.skyTasksMs].sort((a, b) => a - b);
@@ -266,7 +261,7 @@ async function measure(label) {
 
 // Figures only, never a pass/fail: wall-clock times depend on the machine's load.
 step('performance with the shipped catalogue', async () => {
-  await measure('shipped catalogue');
+  await measure('shipped catalogue', 5);
   checkEqual(figures.at(-1).via, 'worker', 'stream read by');
 });
 
@@ -274,7 +269,7 @@ step('performance with all Hipparcos stars (for information)', async () => {
   await backend.stop();
   await backend.start({ CORVANE_STAR_CATALOG: join(sharedData, 'stars', 'hipparcos_all.json') });
   await waitForElementSets();
-  await measure('hipparcos_all.json');
+  await measure('hipparcos_all.json', 3);
 });
 
 step('no script errors on the page', async () => {

@@ -101,6 +101,27 @@ describe('ObjectsPanel', () => {
     ]);
   });
 
+  it('rewrites a star row only where its shown position changes', () => {
+    const star = (altitude_deg: number, azimuth_deg = 100) => ({ hip: 7, name: 'Vega', mag: 0, altitude_deg, azimuth_deg });
+    const { container, rerender } = render(ObjectsPanel, { sky: { stars: [star(-0.04)] } });
+    const pos = container.querySelector('.star-rows .pos')!;
+    const steps: [number, number, string][] = [
+      [0.04, 100, '0.0° E'], // the minus sign goes
+      [0.049, 100, '0.0° E'],
+      [0.05, 100, '0.1° E'], // 0.05 lies just above its decimal
+      [0.05, 112.5, '0.1° SE'], // same altitude, next compass point
+      [0.15, 112.5, '0.1° SE'], // 0.15 lies just below
+      [89.96, 112.5, '90.0° SE'],
+    ];
+    expect(pos.textContent).toBe('-0.0° E');
+    for (const [alt, az, text] of steps) {
+      rerender({ sky: { stars: [star(alt, az)] } });
+      flushSync();
+      expect(container.querySelector('.star-rows .pos')).toBe(pos);
+      expect(pos.textContent, `${alt} ${az}`).toBe(text);
+    }
+  });
+
   it('shows only the groups that have entries', () => {
     const { container } = render(ObjectsPanel, { sky: { satellites: [{ name: 'HST', altitude_deg: 5, azimuth_deg: 90 }] } });
     expect(texts(container.querySelectorAll('h3'))).toEqual(['Satellites (1)']);

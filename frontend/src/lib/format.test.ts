@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { altitudeText, coordText, duration, parseUtc, passTime, peakClass, statusLine, updatedLine } from './format';
+import { altitudeText, coordText, duration, parseUtc, passTime, peakClass, shownTenths, statusLine, updatedLine } from './format';
 import type { Observer, SkyState } from './types';
 
 const atlanta: Observer = { name: 'Atlanta, GA', latitude_deg: 33.749, longitude_deg: -84.388, elevation_m: 320 };
@@ -28,6 +28,34 @@ describe('statusLine', () => {
 describe('duration', () => {
   const cases: [number, string][] = [[0, '0m00s'], [59, '0m59s'], [60, '1m00s'], [365, '6m05s'], [3600, '60m00s']];
   for (const [s, text] of cases) it(`${s} s`, () => expect(duration(s)).toBe(text));
+});
+
+describe('shownTenths', () => {
+  it('is equal only for values that toFixed(1) writes alike', () => {
+    // Rounding edges (0.05 lies just above its decimal, 0.15 just below, 0.25 exactly on
+    // it), the sign of small negatives, and random altitudes with near neighbours.
+    const values = [0, -0, 0.05, 0.15, 0.25, 1.45, 89.95, -0.04, -0.05, -0.06, 1e-300, -1e-300, 90, -90];
+    let seed = 7;
+    const random = () => ((seed = (seed * 1103515245 + 12345) % 2 ** 31) / 2 ** 31);
+    for (let i = 0; i < 3000; i++) values.push((random() - 0.5) * 180);
+    for (const v of [...values]) values.push(v + 1e-12, v - 1e-12, v + 0.03, v - 0.03);
+    const textOf = new Map<number, string>();
+    let told = 0;
+    for (const v of values) {
+      const tenths = shownTenths(v);
+      if (Number.isNaN(tenths)) continue;
+      told++;
+      const text = v.toFixed(1);
+      expect(textOf.get(tenths) ?? text, `${v}`).toBe(text);
+      textOf.set(tenths, text);
+    }
+    expect(told).toBeGreaterThan(values.length * 0.9);
+    expect(shownTenths(-0.04)).not.toBe(shownTenths(0.04));
+  });
+
+  it('tells nothing for values it cannot vouch for', () => {
+    for (const v of [NaN, Infinity, -Infinity, 1e300]) expect(shownTenths(v)).toBeNaN();
+  });
 });
 
 describe('altitude and peak', () => {

@@ -27,6 +27,21 @@ export function updatedLine(timestamp_utc: string, locale?: string): string {
   return `updated ${parseUtc(timestamp_utc).toLocaleTimeString(locale)}`;
 }
 
+/**
+ * The tenths that `toFixed(1)` shows for `value`, negative below zero (where the text has
+ * a minus sign even when it reads 0.0), or NaN where the value lies too close to a
+ * rounding edge to tell without formatting. Values with equal results show the same text,
+ * so a row can skip formatting when its altitude stays within one shown tenth.
+ */
+export function shownTenths(value: number): number {
+  if (!(Math.abs(value) < 1e6)) return NaN;
+  const scaled = Math.abs(value) * 10 + 0.5;
+  const cell = Math.floor(scaled);
+  // toFixed rounds the exact binary value; the scaled double may be an ulp off it.
+  if (!(scaled - cell > 1e-9 && cell + 1 - scaled > 1e-9)) return NaN;
+  return value < 0 ? -cell - 1 : cell;
+}
+
 /** Rise time of a pass, e.g. "Mon, Apr 13 09:41 PM" in US English. */
 export function passTime(rise_utc: string, locale?: string): string {
   const d = parseUtc(rise_utc);
