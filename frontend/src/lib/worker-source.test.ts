@@ -28,10 +28,14 @@ class FakeWorker implements StreamWorker {
   }
 }
 
-function open() {
+function open(refused = false) {
   const worker = new FakeWorker();
   const fallbacks: FakeSource[] = [];
-  const source = new WorkerSource('/api/v1/sky/stream', () => worker, (url) => {
+  const makeWorker = () => {
+    if (refused) throw new DOMException('refused', 'SecurityError');
+    return worker;
+  };
+  const source = new WorkerSource('/api/v1/sky/stream', makeWorker, (url) => {
     const f = new FakeSource();
     f.url = url;
     fallbacks.push(f);
@@ -77,6 +81,13 @@ describe('WorkerSource', () => {
     fallbacks[0].emit('sky', '{"b":1}');
     fallbacks[0].emit('error');
     expect(seen).toEqual(['sky:{"b":1}', 'sky2:{"b":1}', 'error']);
+  });
+
+  it('falls back at once when the browser refuses to make the worker', () => {
+    const { fallbacks, seen } = open(true);
+    expect(fallbacks).toHaveLength(1);
+    fallbacks[0].emit('sky', '3');
+    expect(seen).toEqual(['sky:3', 'sky2:3']);
   });
 
   it('keeps the worker after it has delivered events, and stops everything on close', () => {

@@ -21,7 +21,7 @@ const decoder = new TextDecoder();
  */
 export class WorkerSource implements SkySource {
   private readonly listeners = new Map<string, Listener[]>();
-  private worker: StreamWorker | null;
+  private worker: StreamWorker | null = null;
   private fallback: SkySource | null = null;
   private heard = false;
   private closed = false;
@@ -31,7 +31,14 @@ export class WorkerSource implements SkySource {
     makeWorker: () => StreamWorker,
     private readonly makeFallback: SourceFactory,
   ) {
-    this.worker = makeWorker();
+    try {
+      this.worker = makeWorker();
+    } catch {
+      // Some browsers refuse a worker on the spot rather than through an error event.
+      this.worker = null;
+      this.fallBack();
+      return;
+    }
     this.worker.addEventListener('message', (event) => this.receive(event.data));
     // A worker that never started (its script missing or refused) reports an error first.
     this.worker.addEventListener('error', () => {
