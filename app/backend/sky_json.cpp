@@ -87,36 +87,39 @@ void append_array(std::string& out, const std::vector<T>& items, KeyOrder order,
     out += ']';
 }
 
+// An object whose members are written by `members`, in the order given.
+template <class... Member>
+void append_object(std::string& out, const Member&... members) {
+    out += '{';
+    bool first = true;
+    ((first ? void(first = false) : void(out += ','), members()), ...);
+    out += '}';
+}
+
 }  // namespace
 
 void append_observer_json(std::string& out, const Observer& o, KeyOrder order) {
-    out += '{';
+    const auto name = [&] {
+        append_key(out, "name");
+        append_string(out, o.name);
+    };
+    const auto latitude = [&] {
+        append_key(out, "latitude_deg");
+        append_number(out, o.latitude_deg);
+    };
+    const auto longitude = [&] {
+        append_key(out, "longitude_deg");
+        append_number(out, o.longitude_deg);
+    };
+    const auto elevation = [&] {
+        append_key(out, "elevation_m");
+        append_number(out, o.elevation_m);
+    };
     if (order == KeyOrder::declared) {
-        append_key(out, "name");
-        append_string(out, o.name);
-        out += ',';
-        append_key(out, "latitude_deg");
-        append_number(out, o.latitude_deg);
-        out += ',';
-        append_key(out, "longitude_deg");
-        append_number(out, o.longitude_deg);
-        out += ',';
-        append_key(out, "elevation_m");
-        append_number(out, o.elevation_m);
+        append_object(out, name, latitude, longitude, elevation);
     } else {
-        append_key(out, "elevation_m");
-        append_number(out, o.elevation_m);
-        out += ',';
-        append_key(out, "latitude_deg");
-        append_number(out, o.latitude_deg);
-        out += ',';
-        append_key(out, "longitude_deg");
-        append_number(out, o.longitude_deg);
-        out += ',';
-        append_key(out, "name");
-        append_string(out, o.name);
+        append_object(out, elevation, latitude, longitude, name);
     }
-    out += '}';
 }
 
 void append_sky_json(std::string& out, const SkyState& sky, KeyOrder order) {
@@ -145,16 +148,10 @@ void append_sky_json(std::string& out, const SkyState& sky, KeyOrder order) {
         json_text::append_unsigned(out, sky.tle_count);
     };
 
-    const auto in_order = [&](auto... members) {
-        out += '{';
-        bool first = true;
-        ((first ? void(first = false) : void(out += ','), members()), ...);
-        out += '}';
-    };
     if (order == KeyOrder::declared) {
-        in_order(observer, timestamp, celestials, stars, satellites, tle_count);
+        append_object(out, observer, timestamp, celestials, stars, satellites, tle_count);
     } else {
-        in_order(celestials, observer, satellites, stars, timestamp, tle_count);
+        append_object(out, celestials, observer, satellites, stars, timestamp, tle_count);
     }
 }
 

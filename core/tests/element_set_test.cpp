@@ -3,6 +3,7 @@
 #include <string>
 
 #include "corvane/element_set.hpp"
+#include "element_lines.hpp"
 
 namespace corvane {
 namespace {
@@ -10,17 +11,9 @@ namespace {
 const std::string kIss1 = "1 25544U 98067A   19343.69339541  .00001764  00000-0  38792-4 0  9991";
 const std::string kIss2 = "2 25544  51.6439 211.2001 0007417  17.6667  85.6398 15.50103472202482";
 
-// Rewrites the last column so that only the edited field can be at fault.
-std::string with_checksum(std::string line) {
-    int sum = 0;
-    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-        if (line[i] >= '0' && line[i] <= '9') sum += line[i] - '0';
-        else if (line[i] == '-') sum += 1;
-    }
-    line.back() = static_cast<char>('0' + sum % 10);
-    return line;
-}
+using testing::with_checksum;
 
+// The checksum is rewritten so that only the edited field can be at fault.
 std::string edit(std::string line, std::size_t column, const std::string& text) {
     line.replace(column, text.size(), text);
     return with_checksum(line);

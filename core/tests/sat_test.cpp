@@ -4,8 +4,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 
 #include "corvane/sat.hpp"
+#include "element_lines.hpp"
 
 namespace corvane {
 namespace {
@@ -27,13 +29,7 @@ std::string repaired(std::string line, bool first_line) {
         if (line.substr(9, 8) == "        ") line.replace(9, 8, "00000A  ");
         if (line[62] == ' ') line[62] = '0';
     }
-    int sum = 0;
-    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-        if (line[i] >= '0' && line[i] <= '9') sum += line[i] - '0';
-        else if (line[i] == '-') sum += 1;
-    }
-    line.back() = static_cast<char>('0' + sum % 10);
-    return line;
+    return testing::with_checksum(std::move(line));
 }
 
 ElementSet lenient_set(const std::string& line1, const std::string& line2) {
