@@ -16,7 +16,7 @@ using namespace corvane;
 
 // The first three-line group of the visual file is the ISS.
 ElementSet iss_elements() {
-    std::ifstream in(std::string(CORVANE_SHARED_DATA_DIR) + "/tle/visual_2022.txt");
+    std::ifstream in(std::string(CORVANE_TESTDATA_DIR) + "/tle/visual_2022.txt");
     std::string name, line1, line2;
     std::getline(in, name);
     std::getline(in, line1);

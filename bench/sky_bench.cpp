@@ -31,7 +31,7 @@ std::string read_text(const char* path) {
 }
 
 const std::string& full_text() {
-    static const std::string text = read_text(CORVANE_SHARED_DATA_DIR "/stars/hipparcos_all.json");
+    static const std::string text = read_text(CORVANE_TESTDATA_DIR "/stars/hipparcos_all.json");
     return text;
 }
 
@@ -42,12 +42,12 @@ const std::vector<Star>& full_stars() {
 
 const std::vector<Star>& shipped_stars() {
     static const std::vector<Star> stars =
-        read_star_catalog(CORVANE_SHARED_DATA_DIR "/stars/hipparcos_naked_eye.json").value();
+        read_star_catalog(CORVANE_SOURCE_DIR "/data/hipparcos_full.json").value();
     return stars;
 }
 
 const ElementList& visual_sets() {
-    static const ElementList sets = parse_element_text(read_text(CORVANE_SHARED_DATA_DIR "/tle/visual_2022.txt"));
+    static const ElementList sets = parse_element_text(read_text(CORVANE_TESTDATA_DIR "/tle/visual_2022.txt"));
     return sets;
 }
 
@@ -161,7 +161,7 @@ BENCHMARK(BM_ParseStarCatalog)->Unit(benchmark::kMillisecond);
 // The file read as well, as load_stars does it.
 void BM_ReadStarCatalogFile(benchmark::State& state) {
     for (auto _ : state) {
-        auto stars = read_star_catalog(CORVANE_SHARED_DATA_DIR "/stars/hipparcos_all.json");
+        auto stars = read_star_catalog(CORVANE_TESTDATA_DIR "/stars/hipparcos_all.json");
         benchmark::DoNotOptimize(stars);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(full_text().size()));

@@ -21,7 +21,7 @@ using namespace std::chrono;
 const system_clock::time_point kInstant = sys_days{year{2022} / June / 16} + 3h;
 
 ElementList visual_sets() {
-    std::ifstream in(CORVANE_SHARED_DATA_DIR "/tle/visual_2022.txt", std::ios::binary);
+    std::ifstream in(CORVANE_TESTDATA_DIR "/tle/visual_2022.txt", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return parse_element_text(text.str());

@@ -26,7 +26,7 @@ std::string read_text(const std::string& path) {
 
 // The first sets of the visual group, renamed so that name searches have something to choose from.
 ElementList renamed_sets(std::initializer_list<const char*> names) {
-    const auto parsed = parse_element_text(read_text(std::string(CORVANE_SHARED_DATA_DIR) + "/tle/visual_2022.txt"));
+    const auto parsed = parse_element_text(read_text(std::string(CORVANE_TESTDATA_DIR) + "/tle/visual_2022.txt"));
     ElementList list;
     std::size_t i = 0;
     for (const char* name : names) list.push_back({name, parsed.at(i++).set});

@@ -80,7 +80,7 @@ TEST(ServiceElements, DownloadFillsTheStoreThroughTheElementService) {
     ASSERT_EQ(std::system(make_cert.c_str()), 0);
     ChildProcess element_server({"/usr/bin/python3", script.string(), "--cert", (dir / "cert.pem").string(), "--key",
                                  (dir / "key.pem").string(), "--file",
-                                 std::string(CORVANE_SHARED_DATA_DIR) + "/tle/visual_2022.txt", "--port", "0"},
+                                 std::string(CORVANE_TESTDATA_DIR) + "/tle/visual_2022.txt", "--port", "0"},
                                 dir / "element-server");
     ASSERT_TRUE(element_server.started());
     const auto out = element_server.wait_for_output("\n", std::chrono::seconds(10));

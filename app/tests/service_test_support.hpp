@@ -48,7 +48,7 @@ inline std::shared_ptr<const std::vector<Star>> fixture_stars() {
 
 inline ElementFetch fixture_elements() {
     return [] {
-        auto text = read_file(std::string(CORVANE_SHARED_DATA_DIR) + "/tle/visual_2022.txt");
+        auto text = read_file(std::string(CORVANE_TESTDATA_DIR) + "/tle/visual_2022.txt");
         return Result<ElementList, std::string>(parse_element_text(text));
     };
 }

@@ -118,7 +118,7 @@ TEST(StarCatalog, RejectsTheWholeFileForOneFault) {
 TEST(StarCatalog, ReadsTheShippedAndTheFullCatalogueAsAGenericReaderDoes) {
     struct Case { fs::path path; std::size_t count; };
     for (const Case& c : {Case{CORVANE_SOURCE_DIR "/data/hipparcos_full.json", 8874},
-                          {CORVANE_SHARED_DATA_DIR "/stars/hipparcos_all.json", 118216}}) {
+                          {CORVANE_TESTDATA_DIR "/stars/hipparcos_all.json", 118216}}) {
         const std::string text = read_text(c.path);
         const auto stars = parse_star_catalog(text);
         ASSERT_TRUE(stars) << stars.error();

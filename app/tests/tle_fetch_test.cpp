@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const std::string kScript = CORVANE_SOURCE_DIR "/scripts/fake-element-server";
-const std::string kVisual = CORVANE_SHARED_DATA_DIR "/tle/visual_2022.txt";
+const std::string kVisual = CORVANE_TESTDATA_DIR "/tle/visual_2022.txt";
 
 std::string read_text(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

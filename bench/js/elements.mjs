@@ -4,14 +4,14 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
-export const sharedData = process.env.CORVANE_SHARED_DATA_DIR ?? join(here, '..', '..', '..', 'shared', 'data');
+export const testData = join(here, '..', '..', 'testdata');
 
 // The first three-line group of the visual file: the ISS.
 export function issVisual() {
-  const [name, line1, line2] = readFileSync(join(sharedData, 'tle', 'visual_2022.txt'), 'utf8').split(/\r?\n/);
+  const [name, line1, line2] = readFileSync(join(testData, 'tle', 'visual_2022.txt'), 'utf8').split(/\r?\n/);
   return { name: name.trim(), line1, line2 };
 }
 
 export function passReference(file) {
-  return JSON.parse(readFileSync(join(sharedData, 'passes-reference', file), 'utf8'));
+  return JSON.parse(readFileSync(join(testData, 'passes-reference', file), 'utf8'));
 }

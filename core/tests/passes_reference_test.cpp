@@ -17,7 +17,7 @@ namespace corvane {
 namespace {
 
 nlohmann::json read_case(const std::string& name) {
-    std::ifstream in(std::string(CORVANE_SHARED_DATA_DIR) + "/passes-reference/" + name + ".json");
+    std::ifstream in(std::string(CORVANE_TESTDATA_DIR) + "/passes-reference/" + name + ".json");
     EXPECT_TRUE(in) << name;
     return nlohmann::json::parse(in);
 }
@@ -239,7 +239,7 @@ void expect_same(const std::vector<Pass>& got, const std::vector<Pass>& want, co
 }
 
 TEST(PredictPasses, FastSearchEqualsThePlainOneBitForBit) {
-    std::ifstream in(std::string(CORVANE_SHARED_DATA_DIR) + "/tle/visual_2022.txt", std::ios::binary);
+    std::ifstream in(std::string(CORVANE_TESTDATA_DIR) + "/tle/visual_2022.txt", std::ios::binary);
     ASSERT_TRUE(in);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto sets = parse_element_text(text);

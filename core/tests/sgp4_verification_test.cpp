@@ -18,7 +18,7 @@ using corvane::ElementSet;
 using corvane::sgp4::Satellite;
 using corvane::testing::lenient_element_set;
 
-const std::string kDir = std::string(CORVANE_SHARED_DATA_DIR) + "/sgp4-verification/";
+const std::string kDir = std::string(CORVANE_TESTDATA_DIR) + "/sgp4-verification/";
 
 struct VerificationCase {
     ElementSet elements;

@@ -98,7 +98,7 @@ TEST(ParseElementText, TwoLineFormNamesEveryThirdAfterThePreviousLine) {
 }
 
 TEST(ParseElementText, VisualGroupFileParsesWhole) {
-    std::ifstream in(std::string(CORVANE_SHARED_DATA_DIR) + "/tle/visual_2022.txt", std::ios::binary);
+    std::ifstream in(std::string(CORVANE_TESTDATA_DIR) + "/tle/visual_2022.txt", std::ios::binary);
     ASSERT_TRUE(in);
     std::stringstream buffer;
     buffer << in.rdbuf();

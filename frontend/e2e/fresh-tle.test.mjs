@@ -3,8 +3,8 @@ import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { epochField, freshenTles, tleChecksum } from './fresh-tle.mjs';
 
-// The tests run from frontend/; the shared data lies beside the checkout.
-const shared = process.env.CORVANE_SHARED_DATA_DIR ?? resolve(process.cwd(), '..', '..', 'shared', 'data');
+// The tests run from frontend/; the test data lies in the repository.
+const shared = resolve(process.cwd(), '..', 'testdata');
 
 describe('fresh-tle', () => {
   it('computes the checksums of the published sets', () => {

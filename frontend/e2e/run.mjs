@@ -3,8 +3,8 @@
 // local HTTPS element service serving element sets re-dated to now.
 //
 // Environment: CORVANE_SERVER (default <repo>/build/bin/corvane-server),
-// CORVANE_SERVER_ARGS (extra arguments, space separated; the page comes from frontend/build), CORVANE_SHARED_DATA_DIR
-// (default <repo>/../shared/data), CHROMIUM (default /usr/bin/chromium).
+// CORVANE_SERVER_ARGS (extra arguments, space separated; the page comes from frontend/build),
+// CHROMIUM (default /usr/bin/chromium). Element sets and catalogues come from <repo>/testdata.
 
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
@@ -19,7 +19,7 @@ import { check, checkEqual, eventually, runSteps, step } from './harness.mjs';
 const here = dirname(fileURLToPath(import.meta.url));
 const frontendDir = resolve(here, '..');
 const repoRoot = resolve(frontendDir, '..');
-const sharedData = process.env.CORVANE_SHARED_DATA_DIR ?? resolve(repoRoot, '..', 'shared', 'data');
+const testData = resolve(repoRoot, 'testdata');
 const serverBinary = process.env.CORVANE_SERVER ?? join(repoRoot, 'build', 'bin', 'corvane-server');
 const serverArgs = (process.env.CORVANE_SERVER_ARGS ?? '').split(' ').filter(Boolean);
 const artifacts = join(repoRoot, 'build', 'artifacts');
@@ -37,7 +37,7 @@ if (!existsSync(join(frontendDir, 'build', 'index.html'))) {
 
 const tmp = mkdtempSync(join(tmpdir(), 'corvane-e2e-'));
 const tleFile = join(tmp, 'visual.txt');
-writeFileSync(tleFile, freshenTles(readFileSync(join(sharedData, 'tle', 'visual_2022.txt'), 'utf8')));
+writeFileSync(tleFile, freshenTles(readFileSync(join(testData, 'tle', 'visual_2022.txt'), 'utf8')));
 const elements = await startElementServer(repoRoot, tmp, tleFile);
 const backend = new Backend(serverBinary, ['--static', join(frontendDir, 'build'), ...serverArgs], {
   CORVANE_TLE_HOST: elements.host,
@@ -267,7 +267,7 @@ step('performance with the shipped catalogue', async () => {
 
 step('performance with all Hipparcos stars (for information)', async () => {
   await backend.stop();
-  await backend.start({ CORVANE_STAR_CATALOG: join(sharedData, 'stars', 'hipparcos_all.json') });
+  await backend.start({ CORVANE_STAR_CATALOG: join(testData, 'stars', 'hipparcos_all.json') });
   await waitForElementSets();
   await measure('hipparcos_all.json', 3);
 });
