@@ -1,0 +1,210 @@
+"""What the desktop checks share: the build's paths, the backend's port, waiting, processes
+and the X tools that find, measure and photograph the window."""
+import json
+import os
+import re
+import socket
+import subprocess
+import time
+import urllib.error
+import urllib.request
+
+SCRIPTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ROOT = os.path.dirname(SCRIPTS)
+PORT = 13742
+BACKEND = f"http://127.0.0.1:{PORT}"
+WINDOW_TITLE = "Corvane Tracker"
+# ImageMagick's own; /usr/local/bin/convert may be something else.
+CONVERT = "/usr/bin/convert"
+
+
+def build_dir():
+    """The build tree: CORVANE_BUILD_DIR (relative to the repository) or build/."""
+    build = os.environ.get("CORVANE_BUILD_DIR") or "build"
+    return build if os.path.isabs(build) else os.path.join(ROOT, build)
+
+
+def artifacts_dir():
+    return os.path.join(ROOT, "build", "artifacts")
+
+
+def shown_path(path):
+    """A path as the report shows it: relative to the repository when inside it."""
+    rel = os.path.relpath(path, ROOT)
+    return path if rel.startswith("..") else rel
+
+
+def project_version(build):
+    """The version CMake's project() set, as the build recorded it; None when unknown."""
+    try:
+        with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as cache:
+            for line in cache:
+                if line.startswith("CMAKE_PROJECT_VERSION:"):
+                    return line.split("=", 1)[1].strip() or None
+    except OSError:
+        pass
+    return None
+
+
+def poll(probe, seconds, interval=0.1):
+    """Calls probe until it returns something true or the time is up; returns its last value.
+    A probe that raises an I/O error counts as not yet."""
+    end = time.monotonic() + seconds
+    while True:
+        try:
+            value = probe()
+        except (OSError, RuntimeError, ValueError):
+            value = None
+        if value or time.monotonic() > end:
+            return value
+        time.sleep(interval)
+
+
+def until(what, probe, seconds, last=lambda: ""):
+    """Like poll, but a timeout is an error that says what was awaited and what was last seen."""
+    value = poll(probe, seconds, interval=0.25)
+    if not value:
+        seen = last()
+        raise RuntimeError(f"timed out after {seconds} s waiting for {what}" + (f"; last seen: {seen}" if seen else ""))
+    return value
+
+
+def port_in_use(port=PORT):
+    with socket.socket() as s:
+        return s.connect_ex(("127.0.0.1", port)) == 0
+
+
+def wait_port_free(seconds=5):
+    return bool(poll(lambda: not port_in_use(), seconds))
+
+
+def http_status(path, timeout=1):
+    """The status the backend answers for GET path; None when it does not answer."""
+    try:
+        with urllib.request.urlopen(BACKEND + path, timeout=timeout) as resp:
+            return resp.status
+    except urllib.error.HTTPError as e:
+        return e.code
+    except (OSError, ValueError):
+        return None
+
+
+def backend_json(path):
+    with urllib.request.urlopen(BACKEND + path, timeout=5) as resp:
+        return json.loads(resp.read())
+
+
+def health_ok(seconds=10):
+    return bool(poll(lambda: 200 <= (http_status("/api/v1/health") or 0) < 300, seconds))
+
+
+def read_text(path):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+def wait_for_log(path, text, seconds):
+    return bool(poll(lambda: text in read_text(path), seconds))
+
+
+def stop(proc):
+    """Ends a process started here, if it still runs."""
+    if proc is None or proc.poll() is not None:
+        return
+    proc.terminate()
+    try:
+        proc.wait(5)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
+class Processes:
+    """Processes started by one group of checks; those still running are ended at its close."""
+
+    def __init__(self):
+        self.started = []
+
+    def start(self, argv, log_path, env=None):
+        with open(log_path, "wb") as log:
+            proc = subprocess.Popen(argv, stdout=log, stderr=subprocess.STDOUT, env=env)
+        self.started.append(proc)
+        return proc
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        for proc in self.started:
+            stop(proc)
+
+
+def find_window(seconds=15):
+    """The id of the visible window with exactly our title, or None."""
+    def search():
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{WINDOW_TITLE}$"],
+                             capture_output=True, text=True).stdout.split()
+        return out[0] if out else None
+    return poll(search, seconds)
+
+
+def window_size(wid):
+    """"WxH" of an X window, as xwininfo reports it."""
+    out = subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True).stdout
+    width = re.search(r"^\s+Width:\s+(\d+)", out, re.M)
+    height = re.search(r"^\s+Height:\s+(\d+)", out, re.M)
+    return f"{width.group(1) if width else '?'}x{height.group(1) if height else '?'}"
+
+
+def resize_window(wid, width, height):
+    subprocess.run(["xdotool", "windowsize", wid, str(width), str(height)], check=True)
+
+
+def screenshot_screen(path):
+    subprocess.run(["import", "-window", "root", path], check=True)
+
+
+def crop(source, target, geometry):
+    subprocess.run([CONVERT, source, "-crop", geometry, "+repage", target], check=True)
+
+
+def colour_count(png):
+    """The number of distinct colours in an image, or None when it cannot be read."""
+    out = subprocess.run([CONVERT, png, "-format", "%k", "info:"], capture_output=True, text=True)
+    return int(out.stdout) if out.returncode == 0 and out.stdout.strip().isdigit() else None
+
+
+def closes_with_status_0(bin_dir, proc, wid):
+    """Closes the window as a window manager would; the process must then end with status 0."""
+    if subprocess.run([os.path.join(bin_dir, "corvane-close-window"), wid]).returncode != 0:
+        return False
+    try:
+        return proc.wait(5) == 0
+    except subprocess.TimeoutExpired:
+        return False
+
+
+def check_not_blank(report, name, png, min_colours=16):
+    """A screenshot shows something: at least min_colours distinct colours."""
+    colours = colour_count(png)
+    if colours is not None:
+        report.info(f"{os.path.basename(png)}: {colours} colours")
+    return report.check(name, colours is not None and colours >= min_colours,
+                        "" if colours is not None else f"{png} cannot be read")
+
+
+class Context:
+    """Where one run of the checks finds the program and keeps its files."""
+
+    def __init__(self, work, app=None):
+        self.build = build_dir()
+        self.bin = os.path.join(self.build, "bin")
+        self.app = app or os.path.join(self.bin, "corvane-app")
+        self.artifacts = artifacts_dir()
+        self.work = work
+        # Plain log lines, and the default log filter unless a check asks for more.
+        self.env = dict(os.environ, NO_COLOR="1", WEBKIT_DISABLE_COMPOSITING_MODE="1")
+        self.env.pop("SPDLOG_LEVEL", None)
