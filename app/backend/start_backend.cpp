@@ -131,7 +131,7 @@ void Backend::start() {
     started_ = true;
 
     BackendOptions options = options_;
-    // The pool is owned here; the state only borrows it, so stopping never waits on a task.
+    // The pool is owned here; the loops and the router only borrow it, so stopping never waits on a task.
     options.compute = std::shared_ptr<asio::thread_pool>(compute_.get(), [](asio::thread_pool*) {});
     options.on_state = [this, user = options_.on_state](const AppState& state) {
         {
