@@ -5,13 +5,12 @@
 
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
-#include "backend/compute_sky.hpp"
-#include "backend/sky_json.hpp"
-#include "backend/star_catalog.hpp"
+#include "backend/files/read_file.hpp"
+#include "backend/sky/compute_sky.hpp"
+#include "backend/sky/sky_json.hpp"
+#include "backend/stars/star_catalog.hpp"
 #include "corvane/coord.hpp"
 #include "corvane/time.hpp"
 #include "corvane/tle_text.hpp"
@@ -23,15 +22,8 @@ using namespace std::chrono;
 
 const system_clock::time_point kInstant = sys_days{year{2022} / June / 16} + 3h;
 
-std::string read_text(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 const std::string& full_text() {
-    static const std::string text = read_text(CORVANE_TESTDATA_DIR "/stars/hipparcos_all.json");
+    static const std::string text = read_whole_file(CORVANE_TESTDATA_DIR "/stars/hipparcos_all.json").value();
     return text;
 }
 
@@ -47,7 +39,7 @@ const std::vector<Star>& shipped_stars() {
 }
 
 const ElementList& visual_sets() {
-    static const ElementList sets = parse_element_text(read_text(CORVANE_TESTDATA_DIR "/tle/visual_2022.txt"));
+    static const ElementList sets = parse_element_text(read_whole_file(CORVANE_TESTDATA_DIR "/tle/visual_2022.txt").value());
     return sets;
 }
 

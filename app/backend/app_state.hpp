@@ -1,15 +1,15 @@
 #pragma once
-// The shared backend state handed, by copy, to every request handler and background task.
-// Copies are cheap: every member is a shared reference.
+// The shared backend state: what the tasks and the request handlers share, built once at start.
+// Copies are cheap: every member is a shared reference. The compute pool is not state; it is
+// handed beside this to the parts that run work on it.
 
 #include <memory>
 #include <vector>
 
-#include "backend/asio.hpp"
-#include "backend/element_store.hpp"
-#include "backend/observer_cell.hpp"
-#include "backend/snapshot_channel.hpp"
-#include "backend/star.hpp"
+#include "backend/elements/element_store.hpp"
+#include "backend/sky/observer_cell.hpp"
+#include "backend/sky/snapshot_channel.hpp"
+#include "backend/stars/star.hpp"
 
 namespace corvane {
 
@@ -18,7 +18,6 @@ struct AppState {
     std::shared_ptr<const std::vector<Star>> stars;   // catalogue, immutable after start-up
     std::shared_ptr<ElementStore> tles;               // element sets, swapped whole by the refresh
     std::shared_ptr<SnapshotChannel> sky;             // latest snapshot, one publisher, many readers
-    std::shared_ptr<boost::asio::thread_pool> compute;  // CPU-heavy work, off the connection threads
 };
 
 }  // namespace corvane

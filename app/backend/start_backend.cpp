@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <exception>
-#include <iostream>
 
-#include "backend/compute_loop.hpp"
-#include "backend/http_server.hpp"
-#include "backend/router.hpp"
-#include "backend/star_catalog.hpp"
+#include "backend/http/router.hpp"
+#include "backend/http/server.hpp"
+#include "backend/sky/compute_loop.hpp"
+#include "backend/stars/star_catalog.hpp"
 #include "logging/log.hpp"
 
 namespace corvane {
@@ -30,7 +29,8 @@ boost::system::error_code open_and_bind(tcp::acceptor& acceptor, const tcp::endp
     return ec;
 }
 
-void report_fatal(std::string_view what, const std::string& reason) { std::cerr << what << ": " << reason << std::endl; }
+// "bind: Address already in use": the end of the backend task, on standard error.
+void report_fatal(std::string_view what, const std::string& reason) { log::fatal(std::string(what) + ": " + reason); }
 
 unsigned default_threads() { return std::max(2u, std::thread::hardware_concurrency()); }
 
@@ -58,13 +58,14 @@ asio::awaitable<void> start_backend(BackendOptions options) {
         asio::detached);
 
     auto channel = std::make_shared<SnapshotChannel>();
-    AppState state{observer, stars, store, channel, compute};
+    AppState state{observer, stars, store, channel};
     if (options.on_state) options.on_state(state);
 
     ComputeLoopSettings compute_settings;
     compute_settings.period = options.compute_period;
     compute_settings.first_delay = options.first_compute_delay;
-    asio::co_spawn(executor, sky_compute_loop(state, compute_settings), asio::detached);
+    asio::co_spawn(executor, sky_compute_loop({observer, stars, store, channel, compute}, compute_settings),
+                   asio::detached);
 
     boost::system::error_code ec;
     const auto address = asio::ip::make_address(options.bind_address, ec);
@@ -83,7 +84,8 @@ asio::awaitable<void> start_backend(BackendOptions options) {
         endpoint = acceptor.local_endpoint();
     }
 
-    auto router = std::make_shared<const Router>(build_router(state, options.static_dir, endpoint.port()));
+    auto router = std::make_shared<const Router>(
+        build_router({observer, store, channel, compute}, options.static_dir, endpoint.port()));
 
     log::info("embedded backend listening", {{"addr", address_text(endpoint)}});
     if (!acceptor.is_open()) {
@@ -129,7 +131,7 @@ void Backend::start() {
     started_ = true;
 
     BackendOptions options = options_;
-    // The pool is owned here; the state only borrows it, so stopping never waits on a task.
+    // The pool is owned here; the loops and the router only borrow it, so stopping never waits on a task.
     options.compute = std::shared_ptr<asio::thread_pool>(compute_.get(), [](asio::thread_pool*) {});
     options.on_state = [this, user = options_.on_state](const AppState& state) {
         {

@@ -2,7 +2,7 @@
 // Backend start-up: builds the shared state, starts the element refresh and the compute loop,
 // then serves HTTP on the loopback address. `Backend` runs all of it on its own threads.
 
-#include "backend/asio.hpp"
+#include "backend/runtime/asio.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "backend/app_state.hpp"
-#include "backend/element_store.hpp"
-#include "backend/refresh_loop.hpp"
-#include "backend/star.hpp"
+#include "backend/elements/element_store.hpp"
+#include "backend/elements/refresh_loop.hpp"
+#include "backend/stars/star.hpp"
 #include "corvane/result.hpp"
 
 namespace corvane {
@@ -45,7 +45,7 @@ struct BackendOptions {
     std::function<void(const ListenOutcome&)> on_listen;
 };
 
-// Never returns while serving; a "bind" or "serve" failure is written to stderr and ends it.
+// Never returns while serving; a "bind" or "serve" failure is logged as fatal and ends it.
 boost::asio::awaitable<void> start_backend(BackendOptions options);
 
 // Owns the runtime of the backend: the io_context with its threads and the compute pool.

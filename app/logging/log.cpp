@@ -37,6 +37,20 @@ spdlog::level::level_enum spdlog_level(Level level) {
     return spdlog::level::off;
 }
 
+// Lines arrive fully formatted; spdlog only writes and flushes them.
+std::shared_ptr<spdlog::logger> line_writer(std::string name, spdlog::sink_ptr sink) {
+    auto writer = std::make_shared<spdlog::logger>(std::move(name), std::move(sink));
+    writer->set_pattern("%v");
+    writer->flush_on(spdlog::level::trace);
+    return writer;
+}
+
+// Standard error takes only fatal events, so it needs no filter and exists from the start.
+spdlog::logger& fatal_output() {
+    static const auto writer = line_writer("corvane-fatal", std::make_shared<spdlog::sinks::stderr_sink_mt>());
+    return *writer;
+}
+
 }  // namespace
 
 bool install(std::string_view default_filter) {
@@ -49,12 +63,8 @@ bool install(std::string_view default_filter) {
     if (!filter) filter = Filter::parse("info");
 
     const char* no_colour = std::getenv("NO_COLOR");
-    auto output = std::make_shared<spdlog::logger>(
-        "corvane", std::make_shared<spdlog::sinks::stdout_sink_mt>());
-    // Lines arrive fully formatted; spdlog only writes and flushes them.
-    output->set_pattern("%v");
+    auto output = line_writer("corvane", std::make_shared<spdlog::sinks::stdout_sink_mt>());
     output->set_level(spdlog_level(filter->most_verbose()));
-    output->flush_on(spdlog::level::trace);
 
     g_subscriber.store(new Subscriber{std::move(*filter), !(no_colour && *no_colour), output});
     return true;
@@ -72,6 +82,14 @@ void event(Level level, std::string_view target, std::string_view message,
     const std::string line =
         format_line(std::chrono::system_clock::now(), level, target, message, fields, s->colour);
     s->output->log(spdlog_level(level), "{}", line);
+}
+
+void fatal(std::string_view message, std::initializer_list<Field> fields) {
+    const Subscriber* s = g_subscriber.load(std::memory_order_acquire);
+    const bool colour = s != nullptr && s->colour;
+    const std::string line =
+        format_line(std::chrono::system_clock::now(), Level::error, kAppTarget, message, fields, colour);
+    fatal_output().log(spdlog::level::err, "{}", line);
 }
 
 }  // namespace corvane::log

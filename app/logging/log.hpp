@@ -1,6 +1,7 @@
 #pragma once
 // Structured log events: a level, a target, a fixed message and named fields.
-// One line per event on standard output, filtered by the SPDLOG_LEVEL directives.
+// One line per event on standard output, filtered by the SPDLOG_LEVEL directives; the fatal
+// end of a task goes to standard error instead, unfiltered.
 
 #include <fmt/format.h>
 
@@ -36,6 +37,11 @@ inline void debug(std::string_view m, std::initializer_list<Field> f = {}) { eve
 inline void info(std::string_view m, std::initializer_list<Field> f = {}) { event(Level::info, kAppTarget, m, f); }
 inline void warn(std::string_view m, std::initializer_list<Field> f = {}) { event(Level::warn, kAppTarget, m, f); }
 inline void error(std::string_view m, std::initializer_list<Field> f = {}) { event(Level::error, kAppTarget, m, f); }
+
+// A task that cannot go on ("bind: Address already in use"): an ERROR event of corvane_app,
+// written as a log line to standard error whatever the filter, and even before install
+// (without colour then), because it may be the only sign that the task has ended.
+void fatal(std::string_view message, std::initializer_list<Field> fields = {});
 
 inline constexpr std::string_view kMainDefaultFilter = "info,corvane_core=debug,corvane_app=debug";
 inline constexpr std::string_view kRunDefaultFilter = "info,corvane_core=debug";

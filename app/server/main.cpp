@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "backend/paths.hpp"
+#include "backend/files/paths.hpp"
 #include "backend/start_backend.hpp"
 #include "logging/log.hpp"
 

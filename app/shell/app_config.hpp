@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "corvane/version.hpp"
+
 #ifndef CORVANE_ANALYTICS_ORIGIN
 #define CORVANE_ANALYTICS_ORIGIN ""
 #endif
@@ -53,7 +55,7 @@ inline constexpr std::string_view kHealthUrl = "http://127.0.0.1:13742/api/v1/he
 
 inline constexpr AppConfig kAppConfig{
     .product_name = "CorvaneTracker",
-    .version = "0.2.5",
+    .version = kVersion,
     .package_name = "corvane-app",
     .identifier = "net.tarnwick.corvanetracker",
     .window =

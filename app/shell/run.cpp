@@ -1,6 +1,6 @@
 #include "shell/run.hpp"
 
-#include "backend/asio.hpp"
+#include "backend/runtime/asio.hpp"
 
 #include <curl/curl.h>
 #include <gtk/gtk.h>
@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "backend/paths.hpp"
+#include "backend/files/paths.hpp"
 #include "backend/start_backend.hpp"
 #include "logging/log.hpp"
 #include "shell/app_context.hpp"

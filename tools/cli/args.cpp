@@ -1,11 +1,8 @@
 #include "args.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 
 #include "corvane/time.hpp"
@@ -177,20 +174,6 @@ int bad_arguments(std::string_view command, const ArgError& error) {
     std::cerr << "corvane-cli " << command << ": " << error.message << "\n"
               << "Try 'corvane-cli --help'.\n";
     return kExitBadArguments;
-}
-
-Result<std::string, std::string> read_file(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return fail("cannot open " + path + ": " + std::strerror(errno));
-    std::string bytes;
-    char buffer[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-    const bool failed = std::ferror(file) != 0;
-    const int error = errno;
-    std::fclose(file);
-    if (failed) return fail("cannot read " + path + ": " + std::strerror(error));
-    return bytes;
 }
 
 }  // namespace corvane::cli

@@ -54,7 +54,4 @@ Result<double, ArgError> instant_from(const Flags& flags, std::string_view rfc33
 // Prints "corvane-cli <command>: <message>" on standard error and returns 2.
 int bad_arguments(std::string_view command, const ArgError& error);
 
-// The whole file, or an error text naming it and the reason.
-Result<std::string, std::string> read_file(const std::string& path);
-
 }  // namespace corvane::cli

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "args.hpp"
-#include "backend/json_text.hpp"
+#include "backend/text/json_text.hpp"
 #include "commands.hpp"
 #include "corvane/sat.hpp"
 #include "element_file.hpp"

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "args.hpp"
-#include "backend/api_documents.hpp"
-#include "backend/json_text.hpp"
-#include "backend/text_case.hpp"
+#include "backend/api/api_documents.hpp"
+#include "backend/text/case.hpp"
+#include "backend/text/json_text.hpp"
 #include "commands.hpp"
 #include "corvane/passes.hpp"
 #include "corvane/time.hpp"

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "args.hpp"
-#include "backend/compute_sky.hpp"
-#include "backend/sky_json.hpp"
-#include "backend/star_catalog.hpp"
+#include "backend/sky/compute_sky.hpp"
+#include "backend/sky/sky_json.hpp"
+#include "backend/stars/star_catalog.hpp"
 #include "commands.hpp"
 #include "corvane/time.hpp"
 #include "element_file.hpp"

@@ -1,0 +1,74 @@
+#pragma once
+// Request handling for the backend: the route table of the API under "/api", the optional
+// page directory, the Host check and the request logging. It knows nothing of sockets: a
+// session hands it a parsed request and writes out what comes back.
+
+#include "backend/runtime/asio.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <variant>
+
+#include <boost/beast/http.hpp>
+
+#include "backend/elements/element_store.hpp"
+#include "backend/http/shared_text_body.hpp"
+#include "backend/sky/observer_cell.hpp"
+#include "backend/sky/snapshot_channel.hpp"
+
+namespace corvane {
+
+// The HTTP layer's own log target, apart from the application's: the default filter keeps
+// its DEBUG events out and lets its errors through.
+inline constexpr std::string_view kHttpLogTarget = "corvane_http";
+
+using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
+// A snapshot answer shares the published rendering; every other answer owns its body.
+using HttpResponse = boost::beast::http::response<SharedTextBody>;
+
+// GET "/api/v1/sky/stream" passed every check: the session answers with the live stream.
+// (HEAD on that path is answered by the router itself with the stream's head and no body.)
+struct StreamRequest {
+    unsigned version = 11;   // HTTP version of the request (11 for 1.1), for the response head
+    bool keep_alive = true;  // what the request asked for
+};
+
+using RouteOutcome = std::variant<HttpResponse, StreamRequest>;
+
+// What the routes read and change, and where pass searches run.
+struct RouterParts {
+    std::shared_ptr<ObserverCell> observer;
+    std::shared_ptr<const ElementStore> tles;
+    std::shared_ptr<const SnapshotChannel> sky;
+    // CPU-heavy work, off the connection threads.
+    std::shared_ptr<boost::asio::thread_pool> compute;
+};
+
+class Router {
+public:
+    // static_dir is used only if it names an existing directory (checked once, here).
+    Router(RouterParts parts, std::optional<std::filesystem::path> static_dir, uint16_t listening_port);
+
+    // Never fails: every problem becomes a status. Pass searches run on the compute pool.
+    boost::asio::awaitable<RouteOutcome> handle(HttpRequest request) const;
+
+    bool serves_static() const { return static_dir_.has_value(); }
+
+private:
+    boost::asio::awaitable<RouteOutcome> dispatch(const HttpRequest& request) const;
+    boost::asio::awaitable<HttpResponse> get_passes(const HttpRequest& request, std::string_view raw_name,
+                                                    std::string_view raw_query) const;
+
+    RouterParts parts_;
+    std::optional<std::filesystem::path> static_dir_;  // canonical form
+    uint16_t port_;
+};
+
+// Builds the service; logs "serving frontend" with the directory when it exists.
+Router build_router(RouterParts parts, std::optional<std::filesystem::path> static_dir,
+                    uint16_t listening_port);
+
+}  // namespace corvane

@@ -1,0 +1,71 @@
+#include "backend/http/sky_stream.hpp"
+
+#include <array>
+#include <string_view>
+
+#include <boost/beast/http.hpp>
+
+namespace corvane {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+
+namespace {
+
+constexpr std::string_view kSkyPrefix = "event: sky\ndata: ";
+constexpr std::string_view kFrameEnd = "\n\n";
+constexpr std::string_view kErrorFrame = "data: err\n\n";
+constexpr std::string_view kKeepAliveFrame = ":\n\n";
+
+asio::awaitable<void> write_text(beast::tcp_stream& stream, std::string_view text) {
+    co_await asio::async_write(stream, asio::buffer(text.data(), text.size()), asio::use_awaitable);
+}
+
+// The frame is written straight from the published snapshot's rendering, which every
+// stream shares; the snapshot is kept alive by the caller until the write is done.
+asio::awaitable<void> write_snapshot(beast::tcp_stream& stream, const PublishedSnapshot& snapshot) {
+    // The compute loop leaves the declared rendering empty when it could not be written.
+    if (snapshot.declared_json.empty()) {
+        co_await write_text(stream, kErrorFrame);
+        co_return;
+    }
+    const std::array<asio::const_buffer, 3> frame{
+        asio::buffer(kSkyPrefix.data(), kSkyPrefix.size()),
+        asio::buffer(snapshot.declared_json),
+        asio::buffer(kFrameEnd.data(), kFrameEnd.size()),
+    };
+    co_await asio::async_write(stream, frame, asio::use_awaitable);
+}
+
+}  // namespace
+
+asio::awaitable<void> sky_stream(beast::tcp_stream& stream, SnapshotChannel& channel, unsigned http_version,
+                                 std::chrono::steady_clock::duration keep_alive) {
+    // No length: the body runs until the connection closes.
+    http::response<http::empty_body> head{http::status::ok, http_version};
+    head.set(http::field::content_type, "text/event-stream");
+    head.set(http::field::cache_control, "no-cache");
+    head.keep_alive(false);
+    http::response_serializer<http::empty_body> serializer{head};
+    stream.expires_never();
+    co_await http::async_write_header(stream, serializer, asio::use_awaitable);
+
+    auto value = channel.current();
+    uint64_t seen = value.version;
+    if (value.snapshot) co_await write_snapshot(stream, *value.snapshot);
+
+    // Each wait starts after the previous write finished, so a reader that stops reading
+    // holds this loop back instead of letting frames pile up; it then gets the latest value.
+    for (;;) {
+        auto next = co_await channel.changed_for(seen, keep_alive);
+        if (!next) {
+            co_await write_text(stream, kKeepAliveFrame);
+            continue;
+        }
+        seen = next->version;
+        if (next->snapshot) co_await write_snapshot(stream, *next->snapshot);
+    }
+}
+
+}  // namespace corvane

@@ -1,0 +1,70 @@
+#include "backend/sky/compute_sky.hpp"
+
+#include "backend/sky/timestamp.hpp"
+#include "corvane/astro.hpp"
+#include "corvane/coord.hpp"
+#include "corvane/sat.hpp"
+#include "corvane/time.hpp"
+
+namespace corvane {
+
+SkyClock SkyClock::system() {
+    using std::chrono::system_clock;
+    return SkyClock{
+        []() -> Result<system_clock::time_point, std::string> {
+            const auto now = system_clock::now();
+            if (now.time_since_epoch().count() < 0) return fail(std::string("system time is before 1970-01-01"));
+            return now;
+        },
+        [] { return system_clock::now(); },
+    };
+}
+
+SkyClock SkyClock::fixed(std::chrono::system_clock::time_point at) {
+    using std::chrono::system_clock;
+    return SkyClock{
+        [at]() -> Result<system_clock::time_point, std::string> { return at; },
+        [at] { return at; },
+    };
+}
+
+Result<SkyState, std::string> compute_sky(const Observer& observer, const std::vector<Star>& stars,
+                                          const ElementList& elements, const SkyClock& clock) {
+    const auto instant = clock.instant();
+    if (!instant) return fail("clock: " + instant.error());
+    const double jd = Time::from_epoch(*instant).jd_utc;
+
+    SkyState sky;
+    for (const Body body : kAllBodies) {
+        const AltAz pos = body_altaz(body, observer, jd);
+        if (body_is_listed(pos.altitude_deg)) {
+            sky.celestials.push_back({std::string(body_name(body)), pos.altitude_deg, pos.azimuth_deg});
+        }
+    }
+
+    // equatorial_to_altaz computes the same sidereal time and site terms for every call;
+    // computing them once gives bit-identical positions.
+    const AltAzFrame frame = altaz_frame(observer, gmst_deg(jd));
+    // Roughly half the sky is above the horizon.
+    sky.stars.reserve(stars.size() / 2 + 16);
+    for (const Star& star : stars) {
+        const AltAz pos = equatorial_to_altaz_in_frame(frame, star.ra_deg, star.dec_deg);
+        if (star_is_listed(pos.altitude_deg)) {
+            sky.stars.push_back({star.hip, star.name, star.mag, pos.altitude_deg, pos.azimuth_deg});
+        }
+    }
+
+    for (const NamedElementSet& entry : elements) {
+        const auto pos = propagate_satellite(entry.set, observer, jd);
+        if (pos && satellite_is_listed(pos->altitude_deg)) {
+            sky.satellites.push_back({entry.name, pos->altitude_deg, pos->azimuth_deg});
+        }
+    }
+
+    sky.observer = observer;
+    sky.timestamp_utc = format_timestamp_utc(clock.stamp());
+    sky.tle_count = elements.size();
+    return sky;
+}
+
+}  // namespace corvane

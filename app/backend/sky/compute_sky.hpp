@@ -1,0 +1,40 @@
+#pragma once
+// One sky snapshot: the bodies, stars and satellites above their horizon limits.
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "backend/elements/element_store.hpp"
+#include "backend/sky/sky_state.hpp"
+#include "backend/stars/star.hpp"
+#include "corvane/observer.hpp"
+#include "corvane/result.hpp"
+
+namespace corvane {
+
+// The two clock readings of a snapshot: the instant of every position, and the wall-clock
+// time written as its stamp once the positions are done. Tests and the cli pin both.
+struct SkyClock {
+    std::function<Result<std::chrono::system_clock::time_point, std::string>()> instant;
+    std::function<std::chrono::system_clock::time_point()> stamp;
+
+    // The system clock; the instant fails for a clock set before 1970-01-01.
+    static SkyClock system();
+    // Both readings give this instant.
+    static SkyClock fixed(std::chrono::system_clock::time_point at);
+};
+
+// The horizon limits of a snapshot: strictly above, so NaN is never listed.
+inline bool body_is_listed(double altitude_deg) { return altitude_deg > -2.0; }
+inline bool star_is_listed(double altitude_deg) { return altitude_deg > 0.0; }
+inline bool satellite_is_listed(double altitude_deg) { return altitude_deg > 0.0; }
+
+// Bodies above -2 degrees, stars and satellites above 0 degrees (strictly), each list in
+// its input order; satellites that fail to propagate are left out but counted in
+// tle_count. Fails only when the clock cannot be read: "clock: <reason>".
+Result<SkyState, std::string> compute_sky(const Observer& observer, const std::vector<Star>& stars,
+                                          const ElementList& elements, const SkyClock& clock);
+
+}  // namespace corvane

@@ -1,0 +1,166 @@
+#include "backend/sky/sky_json.hpp"
+
+#include "backend/text/json_text.hpp"
+
+namespace corvane {
+
+namespace {
+
+using json_text::append_key;
+using json_text::append_number;
+using json_text::append_string;
+
+void append_optional_string(std::string& out, const std::optional<std::string>& text) {
+    if (text) {
+        append_string(out, *text);
+    } else {
+        json_text::append_null(out);
+    }
+}
+
+void append_star(std::string& out, const StarDto& s, KeyOrder order) {
+    if (order == KeyOrder::declared) {
+        out += "{\"hip\":";
+        json_text::append_integer(out, s.hip);
+        out += ",\"name\":";
+        append_optional_string(out, s.name);
+        out += ",\"mag\":";
+        append_number(out, s.mag);
+        out += ",\"altitude_deg\":";
+        append_number(out, s.altitude_deg);
+        out += ",\"azimuth_deg\":";
+        append_number(out, s.azimuth_deg);
+    } else {
+        out += "{\"altitude_deg\":";
+        append_number(out, s.altitude_deg);
+        out += ",\"azimuth_deg\":";
+        append_number(out, s.azimuth_deg);
+        out += ",\"hip\":";
+        json_text::append_integer(out, s.hip);
+        out += ",\"mag\":";
+        append_number(out, s.mag);
+        out += ",\"name\":";
+        append_optional_string(out, s.name);
+    }
+    out += '}';
+}
+
+// Bodies and satellites share one shape: a label key (sorted last) and the two angles.
+void append_labelled_position(std::string& out, std::string_view label_key, const std::string& label,
+                              double altitude_deg, double azimuth_deg, KeyOrder order) {
+    out += '{';
+    if (order == KeyOrder::declared) {
+        append_key(out, label_key);
+        append_string(out, label);
+        out += ',';
+    }
+    append_key(out, "altitude_deg");
+    append_number(out, altitude_deg);
+    out += ',';
+    append_key(out, "azimuth_deg");
+    append_number(out, azimuth_deg);
+    if (order == KeyOrder::sorted) {
+        out += ',';
+        append_key(out, label_key);
+        append_string(out, label);
+    }
+    out += '}';
+}
+
+void append_celestial(std::string& out, const CelestialDto& c, KeyOrder order) {
+    append_labelled_position(out, "body", c.body, c.altitude_deg, c.azimuth_deg, order);
+}
+
+void append_satellite(std::string& out, const SatelliteDto& s, KeyOrder order) {
+    append_labelled_position(out, "name", s.name, s.altitude_deg, s.azimuth_deg, order);
+}
+
+template <class T, class Write>
+void append_array(std::string& out, const std::vector<T>& items, KeyOrder order, Write write) {
+    out += '[';
+    bool first = true;
+    for (const T& item : items) {
+        if (!first) out += ',';
+        first = false;
+        write(out, item, order);
+    }
+    out += ']';
+}
+
+// An object whose members are written by `members`, in the order given.
+template <class... Member>
+void append_object(std::string& out, const Member&... members) {
+    out += '{';
+    bool first = true;
+    ((first ? void(first = false) : void(out += ','), members()), ...);
+    out += '}';
+}
+
+}  // namespace
+
+void append_observer_json(std::string& out, const Observer& o, KeyOrder order) {
+    const auto name = [&] {
+        append_key(out, "name");
+        append_string(out, o.name);
+    };
+    const auto latitude = [&] {
+        append_key(out, "latitude_deg");
+        append_number(out, o.latitude_deg);
+    };
+    const auto longitude = [&] {
+        append_key(out, "longitude_deg");
+        append_number(out, o.longitude_deg);
+    };
+    const auto elevation = [&] {
+        append_key(out, "elevation_m");
+        append_number(out, o.elevation_m);
+    };
+    if (order == KeyOrder::declared) {
+        append_object(out, name, latitude, longitude, elevation);
+    } else {
+        append_object(out, elevation, latitude, longitude, name);
+    }
+}
+
+void append_sky_json(std::string& out, const SkyState& sky, KeyOrder order) {
+    const auto observer = [&] {
+        append_key(out, "observer");
+        append_observer_json(out, sky.observer, order);
+    };
+    const auto timestamp = [&] {
+        append_key(out, "timestamp_utc");
+        append_string(out, sky.timestamp_utc);
+    };
+    const auto celestials = [&] {
+        append_key(out, "celestials");
+        append_array(out, sky.celestials, order, append_celestial);
+    };
+    const auto stars = [&] {
+        append_key(out, "stars");
+        append_array(out, sky.stars, order, append_star);
+    };
+    const auto satellites = [&] {
+        append_key(out, "satellites");
+        append_array(out, sky.satellites, order, append_satellite);
+    };
+    const auto tle_count = [&] {
+        append_key(out, "tle_count");
+        json_text::append_unsigned(out, sky.tle_count);
+    };
+
+    if (order == KeyOrder::declared) {
+        append_object(out, observer, timestamp, celestials, stars, satellites, tle_count);
+    } else {
+        append_object(out, celestials, observer, satellites, stars, timestamp, tle_count);
+    }
+}
+
+std::string sky_json(const SkyState& sky, KeyOrder order) {
+    std::string out;
+    // About 100 bytes per star entry; one allocation for the usual snapshot.
+    out.reserve(512 + 100 * (sky.stars.size() + sky.celestials.size() + sky.satellites.size()));
+    append_sky_json(out, sky, order);
+    return out;
+}
+
+}  // namespace corvane

@@ -1,0 +1,34 @@
+#pragma once
+// The star catalogue file: a JSON array of stars, read whole or not at all.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backend/stars/star.hpp"
+#include "corvane/result.hpp"
+
+namespace corvane {
+
+// Each element is an object {"hip", "name"?, "ra_deg", "dec_deg", "mag"} (other keys
+// ignored, keys in any order) or an array of exactly those five values in that order.
+// One bad element, a key given twice in any object, "hip" with a fraction, an exponent
+// or outside the 32-bit range, text that is not valid UTF-8 or anything after the array
+// rejects the whole text. The error names what failed and the byte offset.
+Result<std::vector<Star>, std::string> parse_star_catalog(std::string_view text);
+
+// Reads a whole catalogue file and parses it; the error names the path.
+Result<std::vector<Star>, std::string> read_star_catalog(const std::filesystem::path& path);
+
+// Where the catalogue is looked for, in order: $CORVANE_STAR_CATALOG (when set and valid
+// UTF-8), <executable dir>/data/hipparcos_full.json, ./data/hipparcos_full.json.
+std::vector<std::filesystem::path> star_catalog_candidates();
+
+// The first candidate that reads as a catalogue wins ("star catalog loaded" with count
+// and path); files that fail are skipped silently. No usable file: "star catalog not
+// found" and an empty list.
+std::vector<Star> load_stars_from(const std::vector<std::filesystem::path>& candidates);
+std::vector<Star> load_stars();
+
+}  // namespace corvane

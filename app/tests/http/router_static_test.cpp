@@ -1,0 +1,111 @@
+#include "router_test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+namespace http = boost::beast::http;
+using testing::header;
+using testing::RouterFixture;
+
+void write_file(const fs::path& path, std::string_view text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// <tmp>/secret.txt beside <tmp>/static/ holding the page, a sub folder and links in and out.
+class StaticPagesTest : public ::testing::Test, public RouterFixture {
+protected:
+    void SetUp() override {
+        base_ = fs::temp_directory_path() / ("corvane-static-" + std::to_string(::getpid()));
+        fs::remove_all(base_);
+        const fs::path root = base_ / "static";
+        write_file(root / "index.html", "<!doctype html>page");
+        write_file(root / "app.js", "export {};");
+        write_file(root / "style.CSS", "body{}");
+        write_file(root / "icon.svg", "<svg/>");
+        write_file(root / "zipcodes.json", "{}");
+        write_file(root / "my file.txt", "spaced");
+        write_file(root / "sub" / "index.html", "sub page");
+        write_file(root / "api" / "x", "shadowed");
+        write_file(base_ / "secret.txt", "secret");
+        write_file(base_ / "static-other" / "x.txt", "neighbour");
+        fs::create_symlink(base_ / "secret.txt", root / "out.txt");
+        fs::create_directory_symlink(base_, root / "up");
+        fs::create_symlink(root / "app.js", root / "alias.js");
+        router_.emplace(parts(), root, testing::kPort);
+    }
+    void TearDown() override { fs::remove_all(base_); }
+
+    fs::path base_;
+    std::optional<Router> router_;
+};
+
+TEST_F(StaticPagesTest, ServesFilesWithTheirTypes) {
+    struct Case { const char* target; const char* type; const char* body; const char* cache; };
+    for (const Case c : {Case{"/", "text/html; charset=utf-8", "<!doctype html>page", "no-cache"},
+                         {"/index.html", "text/html; charset=utf-8", "<!doctype html>page", "no-cache"},
+                         {"/sub", "text/html; charset=utf-8", "sub page", "no-cache"},
+                         {"/sub/", "text/html; charset=utf-8", "sub page", "no-cache"},
+                         {"/app.js", "text/javascript", "export {};", "<none>"},
+                         {"/app.js?v=3", "text/javascript", "export {};", "<none>"},
+                         {"/alias.js", "text/javascript", "export {};", "<none>"},
+                         {"/style.CSS", "text/css", "body{}", "<none>"},
+                         {"/icon.svg", "image/svg+xml", "<svg/>", "<none>"},
+                         {"/zipcodes.json", "application/json", "{}", "<none>"},
+                         {"/my%20file.txt", "application/octet-stream", "spaced", "<none>"},
+                         {"//app.js", "text/javascript", "export {};", "<none>"},
+                         {"/./app.js", "text/javascript", "export {};", "<none>"},
+                         // A link whose real file lies inside is fine.
+                         {"/up/static/app.js", "text/javascript", "export {};", "<none>"}}) {
+        auto response = get(*router_, c.target);
+        EXPECT_EQ(response.result_int(), 200) << c.target;
+        EXPECT_EQ(header(response, http::field::content_type), c.type) << c.target;
+        EXPECT_EQ(response.body(), c.body) << c.target;
+        EXPECT_EQ(header(response, http::field::cache_control), c.cache) << c.target;
+    }
+    auto head = call(*router_, request(http::verb::head, "/app.js"));
+    EXPECT_EQ(head.result_int(), 200);
+    EXPECT_EQ(header(head, http::field::content_length), "10");
+    EXPECT_TRUE(head.body().empty());
+}
+
+TEST_F(StaticPagesTest, NeverLeavesTheDirectory) {
+    for (const char* target : {"/missing.js", "/../secret.txt", "/sub/../../secret.txt", "/%2e%2e/secret.txt",
+                               "/%2E%2E/secret.txt", "/sub/%2e%2e/%2e%2e/secret.txt", "/..%2fsecret.txt",
+                               "/%2e%2e%2fsecret.txt", "/..%5csecret.txt", "/..\\secret.txt",
+                               "/app.js%00.html", "/%00", "/%FF", "/out.txt", "/up/secret.txt",
+                               "/../static-other/x.txt", "/sub/index.html/", "/api/x",
+                               "/api/v1/nothing"}) {
+        auto response = get(*router_, target);
+        EXPECT_EQ(response.result_int(), 404) << target;
+        EXPECT_TRUE(response.body().empty()) << target << ": " << response.body();
+    }
+}
+
+TEST_F(StaticPagesTest, OnlyGetAndHead) {
+    for (const auto method : {http::verb::post, http::verb::put, http::verb::delete_, http::verb::options}) {
+        auto response = call(*router_, request(method, "/"));
+        EXPECT_EQ(response.result_int(), 405);
+        EXPECT_EQ(header(response, http::field::allow), "GET, HEAD");
+        EXPECT_TRUE(response.body().empty());
+    }
+    EXPECT_EQ(call(*router_, request(http::verb::get, "/", "evil.example:13742")).result_int(), 403);
+}
+
+TEST_F(StaticPagesTest, MissingDirectoryMeansNoPageService) {
+    const Router without(parts(), base_ / "does-not-exist", testing::kPort);
+    EXPECT_FALSE(without.serves_static());
+    EXPECT_EQ(get(without, "/").result_int(), 404);
+    const Router file_not_dir(parts(), base_ / "secret.txt", testing::kPort);
+    EXPECT_FALSE(file_not_dir.serves_static());
+    EXPECT_TRUE(router_->serves_static());
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "backend/files/read_file.hpp"
+#include "backend/sky/compute_sky.hpp"
+#include "backend/stars/star_catalog.hpp"
+#include "corvane/astro.hpp"
+#include "corvane/coord.hpp"
+#include "corvane/sat.hpp"
+#include "corvane/time.hpp"
+#include "corvane/tle_text.hpp"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono;
+
+const system_clock::time_point kInstant = sys_days{year{2022} / June / 16} + 3h;
+
+ElementList visual_sets() {
+    return parse_element_text(read_whole_file(CORVANE_TESTDATA_DIR "/tle/visual_2022.txt").value());
+}
+
+std::vector<Star> shipped_stars() {
+    return read_star_catalog(CORVANE_SOURCE_DIR "/data/hipparcos_full.json").value();
+}
+
+TEST(ComputeSky, HorizonLimitsAreStrict) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    struct Case { double altitude_deg; bool body, star_or_satellite; };
+    for (const Case& c : {Case{-2.0, false, false},
+                          {-1.9, true, false},
+                          {std::nextafter(-2.0, 0.0), true, false},
+                          {0.0, true, false},
+                          {-0.0, true, false},
+                          {5e-324, true, true},
+                          {45.0, true, true},
+                          {-90.0, false, false},
+                          {kNaN, false, false}}) {
+        EXPECT_EQ(body_is_listed(c.altitude_deg), c.body) << c.altitude_deg;
+        EXPECT_EQ(star_is_listed(c.altitude_deg), c.star_or_satellite) << c.altitude_deg;
+        EXPECT_EQ(satellite_is_listed(c.altitude_deg), c.star_or_satellite) << c.altitude_deg;
+    }
+}
+
+// Every entry is what the core gives for the one instant, bit for bit, and exactly the
+// entries above their limits are listed, in input order.
+TEST(ComputeSky, ListsWhatTheCoreFindsAboveTheLimits) {
+    const Observer atlanta = Observer::atlanta();
+    const std::vector<Star> stars = shipped_stars();
+    const ElementList sets = visual_sets();
+    ASSERT_EQ(sets.size(), 80u);
+    const SkyState sky = compute_sky(atlanta, stars, sets, SkyClock::fixed(kInstant)).value();
+    const double jd = Time::from_epoch(kInstant).jd_utc;
+
+    EXPECT_EQ(sky.observer, atlanta);
+    EXPECT_EQ(sky.timestamp_utc, "2022-06-16T03:00:00+00:00");
+    EXPECT_EQ(sky.tle_count, 80u);
+
+    std::size_t next = 0;
+    for (const Body body : kAllBodies) {
+        const AltAz pos = body_altaz(body, atlanta, jd);
+        if (!body_is_listed(pos.altitude_deg)) continue;
+        ASSERT_LT(next, sky.celestials.size());
+        const CelestialDto& c = sky.celestials[next++];
+        EXPECT_EQ(c.body, body_name(body));
+        EXPECT_EQ(c.altitude_deg, pos.altitude_deg);
+        EXPECT_EQ(c.azimuth_deg, pos.azimuth_deg);
+    }
+    EXPECT_EQ(next, sky.celestials.size());
+
+    next = 0;
+    for (const Star& star : stars) {
+        const AltAz pos = equatorial_to_altaz(atlanta, star.ra_deg, star.dec_deg, jd);
+        if (!star_is_listed(pos.altitude_deg)) continue;
+        ASSERT_LT(next, sky.stars.size());
+        const StarDto& s = sky.stars[next++];
+        ASSERT_EQ(s.hip, star.hip);
+        EXPECT_EQ(s.name, star.name);
+        EXPECT_EQ(s.mag, star.mag);
+        EXPECT_EQ(s.altitude_deg, pos.altitude_deg) << star.hip;
+        EXPECT_EQ(s.azimuth_deg, pos.azimuth_deg) << star.hip;
+    }
+    EXPECT_EQ(next, sky.stars.size());
+    EXPECT_GT(sky.stars.size(), 1000u);
+
+    next = 0;
+    for (const NamedElementSet& entry : sets) {
+        const auto pos = propagate_satellite(entry.set, atlanta, jd);
+        if (!pos || !satellite_is_listed(pos->altitude_deg)) continue;
+        ASSERT_LT(next, sky.satellites.size());
+        const SatelliteDto& s = sky.satellites[next++];
+        EXPECT_EQ(s.name, entry.name);
+        EXPECT_EQ(s.altitude_deg, pos->altitude_deg);
+        EXPECT_EQ(s.azimuth_deg, pos->azimuth_deg);
+    }
+    EXPECT_EQ(next, sky.satellites.size());
+    EXPECT_GT(sky.satellites.size(), 0u);
+}
+
+TEST(ComputeSky, EmptyInputsStillGiveAFullSnapshot) {
+    const SkyState sky = compute_sky(Observer::atlanta(), {}, {}, SkyClock::fixed(kInstant)).value();
+    EXPECT_TRUE(sky.stars.empty());
+    EXPECT_TRUE(sky.satellites.empty());
+    EXPECT_EQ(sky.tle_count, 0u);
+    // At 23:00 local time in June the Sun is down and the Moon is up.
+    EXPECT_FALSE(sky.celestials.empty());
+    for (const CelestialDto& c : sky.celestials) EXPECT_GT(c.altitude_deg, -2.0) << c.body;
+}
+
+TEST(ComputeSky, SatellitesThatFailAreLeftOutButCounted) {
+    ElementList sets = visual_sets();
+    // Make every set unusable but the ones already above the horizon.
+    const Observer atlanta = Observer::atlanta();
+    const double jd = Time::from_epoch(kInstant).jd_utc;
+    std::size_t visible = 0;
+    for (NamedElementSet& entry : sets) {
+        const auto pos = propagate_satellite(entry.set, atlanta, jd);
+        if (pos && pos->altitude_deg > 0.0) {
+            ++visible;
+        } else {
+            entry.set.eccentricity = 1.5;
+        }
+    }
+    const SkyState sky = compute_sky(atlanta, {}, sets, SkyClock::fixed(kInstant)).value();
+    EXPECT_EQ(sky.satellites.size(), visible);
+    EXPECT_EQ(sky.tle_count, 80u);
+}
+
+TEST(ComputeSky, PositionsUseTheFirstReadingAndTheStampTheSecond) {
+    const auto later = kInstant + 2s + 120ms;
+    const SkyClock clock{[] { return Result<system_clock::time_point, std::string>(kInstant); },
+                         [later] { return later; }};
+    const std::vector<Star> stars = {{1, std::nullopt, 0.0, 89.0, 10.0}};  // near the pole
+    const SkyState sky = compute_sky(Observer::atlanta(), stars, {}, clock).value();
+    EXPECT_EQ(sky.timestamp_utc, "2022-06-16T03:00:02.120+00:00");
+    ASSERT_EQ(sky.stars.size(), 1u);
+    const AltAz pos = equatorial_to_altaz(Observer::atlanta(), 0.0, 89.0, Time::from_epoch(kInstant).jd_utc);
+    EXPECT_EQ(sky.stars[0].altitude_deg, pos.altitude_deg);
+    EXPECT_EQ(sky.stars[0].name, std::nullopt);
+}
+
+TEST(ComputeSky, AnUnreadableClockIsAnError) {
+    const SkyClock clock{[] { return Result<system_clock::time_point, std::string>(fail(std::string("before 1970"))); },
+                         [] { return kInstant; }};
+    const auto sky = compute_sky(Observer::atlanta(), {}, {}, clock);
+    ASSERT_FALSE(sky);
+    EXPECT_EQ(sky.error(), "clock: before 1970");
+}
+
+}  // namespace
+}  // namespace corvane

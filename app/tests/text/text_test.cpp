@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "backend/text/case.hpp"
+#include "backend/text/float_text.hpp"
+#include "backend/text/percent.hpp"
+#include "backend/text/trim.hpp"
+#include "backend/text/utf8.hpp"
+
+namespace corvane {
+namespace {
+
+TEST(FloatText, DecimalTextAndTheWordsOnly) {
+    struct Case { const char* text; double value; };
+    for (const Case c : {Case{"14", 14.0}, {"+2.5", 2.5}, {"-5", -5.0}, {"1.", 1.0}, {".5", 0.5},
+                         {"1e1", 10.0}, {"2.5E-1", 0.25}, {"1e+2", 100.0}, {"0045", 45.0},
+                         {"inf", HUGE_VAL}, {"Infinity", HUGE_VAL}, {"-INF", -HUGE_VAL},
+                         {"1e400", HUGE_VAL}, {"1e-400", 0.0}}) {
+        const auto parsed = parse_float_text(c.text);
+        ASSERT_TRUE(parsed) << c.text;
+        EXPECT_EQ(*parsed, c.value) << c.text;
+    }
+    for (const char* text : {"nan", "NaN", "-nan", "+NAN"}) {
+        const auto parsed = parse_float_text(text);
+        ASSERT_TRUE(parsed) << text;
+        EXPECT_TRUE(std::isnan(*parsed)) << text;
+    }
+}
+
+TEST(FloatText, RejectsEverythingElse) {
+    EXPECT_EQ(parse_float_text("").error(), FloatTextError::empty);
+    for (const char* text : {"abc", " 1", "1 ", "0x10", "0x1p3", "1e", "e5", ".", "-", "+-1", "1.2.3",
+                             "1,5", "infin", "nanx", "1_000", "--1", "1e5.5", "in f"}) {
+        const auto parsed = parse_float_text(text);
+        ASSERT_FALSE(parsed) << '"' << text << '"';
+        EXPECT_EQ(parsed.error(), FloatTextError::invalid) << text;
+    }
+}
+
+TEST(PercentText, DecodesEscapesAndKeepsBrokenOnes) {
+    EXPECT_EQ(percent_decode("Foo%20Bar"), "Foo Bar");
+    EXPECT_EQ(percent_decode("a+b"), "a+b");
+    EXPECT_EQ(percent_decode("a+b", true), "a b");
+    EXPECT_EQ(percent_decode("100%"), "100%");
+    EXPECT_EQ(percent_decode("%zz%4"), "%zz%4");
+    EXPECT_EQ(percent_decode("%c3%9C"), "\xC3\x9C");
+}
+
+TEST(Utf8Text, ValidityAndCase) {
+    struct Case { const char* bytes; bool valid; };
+    for (const Case c : {Case{"plain", true}, {"\xC3\x9C", true}, {"\xF0\x9F\x9B\xB0", true},
+                         {"\xFF", false}, {"\xC3", false}, {"\xC0\xAF", false},
+                         {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false}}) {
+        EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.bytes;
+    }
+    EXPECT_EQ(to_lower_utf8("ISS (ZARYA)"), "iss (zarya)");
+    EXPECT_EQ(to_lower_utf8("ÜNÏCODE"), "ünïcode");
+    EXPECT_EQ(to_lower_utf8("ΟΔΟΣ"), "οδος");   // final sigma
+    EXPECT_EQ(to_lower_utf8("İ"), "i\xCC\x87");  // full mapping: i + combining dot
+    EXPECT_EQ(trim_utf8("\u00A0 Paris\t\u3000"), "Paris");
+    EXPECT_EQ(trim_utf8("   "), "");
+    EXPECT_EQ(count_code_points("Zürich"), 6u);
+}
+
+}  // namespace
+}  // namespace corvane
