@@ -1,9 +1,11 @@
 import { describe, expect, it } from 'vitest';
 import { fireEvent, render, waitFor } from '@testing-library/svelte';
 import TrackerPage from './TrackerPage.svelte';
+import { Api, apiContext } from './lib/api';
+import { SkyFeed } from './lib/feed.svelte';
+import { DEFAULT_OBSERVER as atlanta } from './lib/observer';
 import { FakeSource, scriptedFetch, type Reply } from './lib/testing';
 
-const atlanta = { name: 'Atlanta, GA', latitude_deg: 33.749, longitude_deg: -84.388, elevation_m: 320 };
 const snapshot = (name: string, tles: number) => ({
   observer: { ...atlanta, name },
   timestamp_utc: '2026-04-13T21:41:07.123456789+00:00',
@@ -15,8 +17,8 @@ const snapshot = (name: string, tles: number) => ({
 
 function page(routes: Record<string, Reply | (() => Reply)>) {
   const source = new FakeSource();
-  const { fn, calls } = scriptedFetch({ '/api/v1/passes/': { status: 404, body: '{"error":"none"}' }, ...routes });
-  const view = render(TrackerPage, { fetchFn: fn, makeSource: () => source });
+  const { api, context, calls } = scriptedFetch({ '/api/v1/passes/': { status: 404, body: '{"error":"none"}' }, ...routes });
+  const view = render(TrackerPage, { props: { feed: new SkyFeed(api, () => source) }, context });
   const sub = () => view.container.querySelector('.sub')!.textContent;
   const banner = () => view.container.querySelector('div.err')?.textContent ?? null;
   return { source, calls, sub, banner, ...view };
@@ -47,7 +49,8 @@ describe('TrackerPage', () => {
       await gate;
       return new Response(url === '/api/v1/sky' ? JSON.stringify(snapshot('Late sky', 1)) : JSON.stringify({ ...atlanta, name: 'Late' }));
     };
-    const view = render(TrackerPage, { fetchFn: slow, makeSource: () => source });
+    const api = new Api(slow);
+    const view = render(TrackerPage, { props: { feed: new SkyFeed(api, () => source) }, context: apiContext(api) });
     source.emit('sky', JSON.stringify(snapshot('Stream', 7)));
     release();
     await new Promise((r) => setTimeout(r, 20));

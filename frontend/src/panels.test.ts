@@ -3,9 +3,8 @@ import { fireEvent, render, waitFor } from '@testing-library/svelte';
 import ObserverPanel from './ObserverPanel.svelte';
 import PassPanel from './PassPanel.svelte';
 import AboutOverlay from './AboutOverlay.svelte';
+import { DEFAULT_OBSERVER as atlanta } from './lib/observer';
 import { scriptedFetch } from './lib/testing';
-
-const atlanta = { name: 'Atlanta, GA', latitude_deg: 33.749, longitude_deg: -84.388, elevation_m: 320 };
 const q = (c: Element, sel: string) => c.querySelector(sel) as HTMLElement;
 const input = (c: Element, label: string) =>
   [...c.querySelectorAll('label')].find((l) => l.textContent!.includes(label))!.querySelector('input') as HTMLInputElement;
@@ -23,8 +22,8 @@ describe('ObserverPanel', () => {
   });
 
   it('looks ZIP codes up from the table, loading it once', async () => {
-    const { fn, calls } = scriptedFetch({ '/zipcodes.json': { body: '{"00601":[18.1805,-66.7499],"30303":[33.7528,-84.3902]}' } });
-    const { container } = render(ObserverPanel, { observer: atlanta, fetchFn: fn });
+    const { context, calls } = scriptedFetch({ '/zipcodes.json': { body: '{"00601":[18.1805,-66.7499],"30303":[33.7528,-84.3902]}' } });
+    const { container } = render(ObserverPanel, { props: { observer: atlanta }, context });
     await fireEvent.click(q(container, 'h2'));
     expect(q(container, 'h2').textContent).toBe('▼ Observer Location');
     expect(q(container, '.hint').textContent).toBe('Every position on the map is computed from here.');
@@ -51,10 +50,10 @@ describe('ObserverPanel', () => {
 
   it('tries the table again after a failed load, without a message', async () => {
     let fail = true;
-    const { fn, calls } = scriptedFetch({
+    const { context, calls } = scriptedFetch({
       '/zipcodes.json': () => (fail ? { status: 500 } : { body: '{"30303":[33.7528,-84.3902]}' }),
     });
-    const { container } = render(ObserverPanel, { fetchFn: fn });
+    const { container } = render(ObserverPanel, { context });
     await fireEvent.click(q(container, 'h2'));
     await fireEvent.input(input(container, 'ZIP Code'), { target: { value: '30303' } });
     await fireEvent.click(q(container, '.zip-btn'));
@@ -68,9 +67,9 @@ describe('ObserverPanel', () => {
 
   it('saves the form, reports the stored observer and collapses', async () => {
     const stored = { name: 'Home', latitude_deg: 0, longitude_deg: 10, elevation_m: 5 };
-    const { fn, calls } = scriptedFetch({ '/api/v1/observer': { body: JSON.stringify(stored) } });
+    const { context, calls } = scriptedFetch({ '/api/v1/observer': { body: JSON.stringify(stored) } });
     const onSave = vi.fn();
-    const { container } = render(ObserverPanel, { observer: atlanta, fetchFn: fn, onSave });
+    const { container } = render(ObserverPanel, { props: { observer: atlanta, onSave }, context });
     await fireEvent.click(q(container, 'h2'));
     await fireEvent.input(input(container, 'Name'), { target: { value: 'Home' } });
     await fireEvent.input(input(container, 'Latitude'), { target: { value: '' } });
@@ -83,9 +82,9 @@ describe('ObserverPanel', () => {
   });
 
   it('shows a refused save verbatim and stays open', async () => {
-    const { fn } = scriptedFetch({ '/api/v1/observer': { status: 400, body: '{"error":"bad latitude"}' } });
+    const { context } = scriptedFetch({ '/api/v1/observer': { status: 400, body: '{"error":"bad latitude"}' } });
     const onSave = vi.fn();
-    const { container } = render(ObserverPanel, { fetchFn: fn, onSave });
+    const { container } = render(ObserverPanel, { props: { onSave }, context });
     await fireEvent.click(q(container, 'h2'));
     await fireEvent.click(q(container, '.save'));
     await waitFor(() => expect(q(container, '.err')?.textContent).toBe('{"error":"bad latitude"}'));
@@ -107,8 +106,8 @@ const passDoc = {
 
 describe('PassPanel', () => {
   it('loads ISS for 14 days at mount and lists the cards', async () => {
-    const { fn, calls } = scriptedFetch({ '/api/v1/passes/': { body: JSON.stringify(passDoc) } });
-    const { container } = render(PassPanel, { fetchFn: fn });
+    const { context, calls } = scriptedFetch({ '/api/v1/passes/': { body: JSON.stringify(passDoc) } });
+    const { container } = render(PassPanel, { context });
     expect(q(container, 'h2.sat-name').textContent).toBe('ISS Passes');
     expect(q(container, '.status').textContent).toBe('Loading passes...');
     await waitFor(() => expect(q(container, '.meta')?.textContent).toBe('3 passes above 10°'));
@@ -124,8 +123,8 @@ describe('PassPanel', () => {
   });
 
   it('reloads on each day press, also for the active range', async () => {
-    const { fn, calls } = scriptedFetch({ '/api/v1/passes/': { body: JSON.stringify(passDoc) } });
-    const { container } = render(PassPanel, { fetchFn: fn });
+    const { context, calls } = scriptedFetch({ '/api/v1/passes/': { body: JSON.stringify(passDoc) } });
+    const { container } = render(PassPanel, { context });
     const [b14, b30] = container.querySelectorAll('.days button');
     await fireEvent.click(b30);
     await fireEvent.click(b30);
@@ -143,8 +142,8 @@ describe('PassPanel', () => {
       { reply: { status: 500, body: '{}' }, err: null, list: false },
     ];
     for (const c of cases) {
-      const { fn } = scriptedFetch({ '/api/v1/passes/': c.reply });
-      const { container, unmount } = render(PassPanel, { fetchFn: fn });
+      const { context } = scriptedFetch({ '/api/v1/passes/': c.reply });
+      const { container, unmount } = render(PassPanel, { context });
       await waitFor(() => expect(container.querySelector('.status')).toBeNull());
       expect(container.querySelector('.err')?.textContent ?? null).toBe(c.err);
       expect(container.querySelector('.list') !== null).toBe(c.list);
@@ -154,8 +153,8 @@ describe('PassPanel', () => {
 
   it('keeps the last result through a network failure', async () => {
     let down = false;
-    const { fn } = scriptedFetch({ '/api/v1/passes/': () => (down ? new TypeError('Failed to fetch') : { body: JSON.stringify(passDoc) }) });
-    const { container } = render(PassPanel, { fetchFn: fn });
+    const { context } = scriptedFetch({ '/api/v1/passes/': () => (down ? new TypeError('Failed to fetch') : { body: JSON.stringify(passDoc) }) });
+    const { container } = render(PassPanel, { context });
     await waitFor(() => expect(container.querySelector('.list')).not.toBeNull());
     down = true;
     await fireEvent.click(container.querySelectorAll('.days button')[1]);
@@ -165,9 +164,9 @@ describe('PassPanel', () => {
   });
 
   it('picks a satellite from the options or by a typed name', async () => {
-    const { fn, calls } = scriptedFetch({ '/api/v1/passes/': { status: 404, body: '{"error":"x"}' } });
+    const { context, calls } = scriptedFetch({ '/api/v1/passes/': { status: 404, body: '{"error":"x"}' } });
     const sky = { satellites: [{ name: 'sl-3 r/b', altitude_deg: 10, azimuth_deg: 1 }, { name: 'ISS', altitude_deg: 10, azimuth_deg: 1 }] };
-    const { container, rerender } = render(PassPanel, { fetchFn: fn, sky });
+    const { container, rerender } = render(PassPanel, { props: { sky }, context });
     await fireEvent.click(q(container, 'h2'));
     const [search, custom] = [...container.querySelectorAll('input.search')] as HTMLInputElement[];
     expect([search.placeholder, custom.placeholder]).toEqual(['Search satellite...', 'Custom name...']);
@@ -202,8 +201,8 @@ describe('AboutOverlay', () => {
   const key = (k: string) => fireEvent.keyDown(window, { key: k });
 
   it('opens with F1, closes with Escape, F1 or the backdrop', async () => {
-    const { fn } = scriptedFetch({ '/api/v1/health': { body: '{"service":"corvane-app","status":"ok","version":"1.2.3"}' } });
-    const { container } = render(AboutOverlay, { fetchFn: fn, siteUrl: '' });
+    const { context } = scriptedFetch({ '/api/v1/health': { body: '{"service":"corvane-app","status":"ok","version":"1.2.3"}' } });
+    const { container } = render(AboutOverlay, { props: { siteUrl: '' }, context });
     await key('Escape');
     expect(container.querySelector('.overlay')).toBeNull();
     const ev = new KeyboardEvent('keydown', { key: 'F1', cancelable: true });
@@ -228,9 +227,9 @@ describe('AboutOverlay', () => {
       { health: { status: 503 }, version: 'v...', site: '', links: 'CelesTrak' },
     ];
     for (const c of cases) {
-      const { fn } = scriptedFetch({ '/api/v1/health': c.health });
+      const { context } = scriptedFetch({ '/api/v1/health': c.health });
       const sky = { observer: atlanta, tle_count: 80, stars: [] };
-      const { container, unmount, component } = render(AboutOverlay, { fetchFn: fn, siteUrl: c.site, sky });
+      const { container, unmount, component } = render(AboutOverlay, { props: { siteUrl: c.site, sky }, context });
       await new Promise((r) => setTimeout(r, 0));
       (component as unknown as { toggle: () => void }).toggle();
       await waitFor(() => expect(q(container, '.version')?.textContent).toBe(c.version));
@@ -252,7 +251,7 @@ describe('AboutOverlay', () => {
   });
 
   it('leaves the figures out without an observer', async () => {
-    const { container, component } = render(AboutOverlay, { fetchFn: scriptedFetch({}).fn, sky: { tle_count: 3 } });
+    const { container, component } = render(AboutOverlay, { props: { sky: { tle_count: 3 } }, context: scriptedFetch({}).context });
     (component as unknown as { toggle: () => void }).toggle();
     await waitFor(() => expect(container.querySelector('.overlay')).not.toBeNull());
     expect(container.querySelector('.stats')).toBeNull();

@@ -1,8 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { altitudeText, coordText, duration, parseUtc, passTime, peakClass, shownTenths, statusLine, updatedLine } from './format';
+import { DEFAULT_OBSERVER as atlanta } from './observer';
 import type { Observer, SkyState } from './types';
-
-const atlanta: Observer = { name: 'Atlanta, GA', latitude_deg: 33.749, longitude_deg: -84.388, elevation_m: 320 };
 
 describe('statusLine', () => {
   const cases: { what: string; observer: Observer | null; sky: SkyState | null; text: string }[] = [

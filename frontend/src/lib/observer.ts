@@ -1,6 +1,12 @@
-import { failureText, type FetchFn, type Observer } from './types';
+import type { Observer } from './types';
 
-export const OBSERVER_PATH = '/api/v1/observer';
+/** The site the backend starts with; the page shows it until the backend names one. */
+export const DEFAULT_OBSERVER: Readonly<Observer> = {
+  name: 'Atlanta, GA',
+  latitude_deg: 33.749,
+  longitude_deg: -84.388,
+  elevation_m: 320,
+};
 
 /** The editor's form: number fields are null while the input is empty. */
 export interface ObserverForm {
@@ -22,24 +28,4 @@ export function observerBody(form: ObserverForm): string {
     longitude_deg: fieldNumber(form.longitude),
     elevation_m: fieldNumber(form.elevation),
   });
-}
-
-export type SaveResult = { ok: true; observer: Observer } | { ok: false; error: string };
-
-export async function saveObserver(fetchFn: FetchFn, form: ObserverForm): Promise<SaveResult> {
-  try {
-    const res = await fetchFn(OBSERVER_PATH, {
-      method: 'PUT',
-      headers: { 'content-type': 'application/json' },
-      body: observerBody(form),
-    });
-    if (!res.ok) {
-      // The backend's message is shown verbatim.
-      const text = await res.text();
-      return { ok: false, error: text || 'Error' };
-    }
-    return { ok: true, observer: (await res.json()) as Observer };
-  } catch (e) {
-    return { ok: false, error: failureText(e) };
-  }
 }

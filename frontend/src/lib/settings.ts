@@ -1,4 +1,6 @@
-// Build-time settings of the page.
+// Fixed names and build-time settings of the page.
+
+export const APP_NAME = 'Corvane Tracker';
 
 export const CELESTRAK_URL = 'https://celestrak.org';
 

@@ -1,4 +1,4 @@
-// Geometry and colours of the polar sky map, in viewBox units.
+// Geometry of the polar sky map, in viewBox units, and the colours of the bodies on it.
 
 export const MAP_SIZE = 720;
 export const MAP_CX = MAP_SIZE / 2;
@@ -51,6 +51,7 @@ export function compassPoint(azimuth_deg: number): string {
   return COMPASS[(index + 8) % 8];
 }
 
+/** The colours of the Sun, Moon and planets, on the map and in the list alike. */
 export const BODY_COLOURS: Readonly<Record<string, string>> = {
   Sun: '#ffd23f',
   Moon: '#e9e9e9',
@@ -61,8 +62,14 @@ export const BODY_COLOURS: Readonly<Record<string, string>> = {
   Saturn: '#e3c98f',
 };
 
+/** The body's own colour; undefined for a body without one. */
+export function knownBodyColour(body: string): string | undefined {
+  return Object.hasOwn(BODY_COLOURS, body) ? BODY_COLOURS[body] : undefined;
+}
+
+/** The map draws a body without a colour of its own in white. */
 export function bodyColour(body: string): string {
-  return Object.hasOwn(BODY_COLOURS, body) ? BODY_COLOURS[body] : '#ffffff';
+  return knownBodyColour(body) ?? '#ffffff';
 }
 
 /** The Sun and Moon get the larger disc. */

@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
-import { openSkyStream, STREAM_PATH } from './stream';
+import { STREAM_PATH } from './api';
+import { openSkyStream } from './stream';
 import { FakeSource } from './testing';
 
 describe('openSkyStream', () => {

@@ -1,18 +1,9 @@
 import type { SkyState } from './types';
+import { STREAM_PATH } from './api';
+import { browserSource, type SourceFactory } from './sky-source';
 import { WorkerSource, makeStreamWorker } from './worker-source';
 
-export const STREAM_PATH = '/api/v1/sky/stream';
 export const STREAM_ERROR_TEXT = 'stream disconnected — reconnecting…';
-
-/** The part of EventSource the page uses; tests hand in a fake. */
-export interface SkySource {
-  addEventListener(type: string, listener: (event: MessageEvent) => void): void;
-  close(): void;
-}
-
-export type SourceFactory = (url: string) => SkySource;
-
-export const browserSource: SourceFactory = (url) => new EventSource(url) as unknown as SkySource;
 
 /** The stream read in a worker where the browser has workers, else on the page. */
 const defaultSource: SourceFactory = (url) =>

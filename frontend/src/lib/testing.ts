@@ -1,6 +1,6 @@
 // Test helpers: a scripted fetch and a fake event source.
-import type { FetchFn } from './types';
-import type { SkySource } from './stream';
+import { Api, apiContext, type FetchFn } from './api';
+import type { SkySource } from './sky-source';
 
 export type Reply = { status?: number; body?: string } | Error;
 
@@ -9,7 +9,10 @@ export interface FetchCall {
   init?: RequestInit;
 }
 
-/** A fetch answering from a table of path prefix -> reply (or a function of the call). */
+/**
+ * A fetch answering from a table of path prefix -> reply (or a function of the call), with
+ * an Api over it and the component context that hands that Api to what a test renders.
+ */
 export function scriptedFetch(routes: Record<string, Reply | ((call: FetchCall) => Reply)>) {
   const calls: FetchCall[] = [];
   const fn: FetchFn = async (url, init) => {
@@ -22,7 +25,8 @@ export function scriptedFetch(routes: Record<string, Reply | ((call: FetchCall) 
     if (reply instanceof Error) throw reply;
     return new Response(reply.body ?? '', { status: reply.status ?? 200 });
   };
-  return { fn, calls };
+  const api = new Api(fn);
+  return { calls, api, context: apiContext(api) };
 }
 
 export class FakeSource implements SkySource {

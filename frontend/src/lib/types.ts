@@ -52,11 +52,3 @@ export interface PassResponse {
   observer?: string;
   passes: PassEntry[];
 }
-
-export type FetchFn = (input: string, init?: RequestInit) => Promise<Response>;
-
-/** The message of a thrown value, or its text form when the message is empty. */
-export function failureText(e: unknown): string {
-  const message = e instanceof Error ? e.message : '';
-  return message || String(e);
-}

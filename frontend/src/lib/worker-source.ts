@@ -1,5 +1,5 @@
 import type { FromStreamWorker, ToStreamWorker } from './stream-messages';
-import type { SkySource, SourceFactory } from './stream';
+import type { SkySource, SourceFactory } from './sky-source';
 
 /** The part of Worker this source uses; tests hand in a fake. */
 export interface StreamWorker {

@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { loadZipTable, lookupZip, zipLookupEnabled } from './zip';
-import { scriptedFetch, type Reply } from './testing';
+import { lookupZip, zipLookupEnabled } from './zip';
 
 describe('zip table', () => {
   const table = { '00601': [18.1805, -66.7499], '30303': [33.7528, -84.3902] } as Record<string, [number, number]>;
@@ -20,21 +19,5 @@ describe('zip table', () => {
       ['3030', false, false], ['30303', false, true], ['abcde', false, true], ['30303', true, false], ['', false, false],
     ];
     for (const [zip, loading, enabled] of cases) expect(zipLookupEnabled(zip, loading)).toBe(enabled);
-  });
-
-  it('loads the table, and gives nothing on any failure', async () => {
-    const cases: [Reply, boolean][] = [
-      [{ body: '{"30303":[33.7528,-84.3902]}' }, true],
-      [{ status: 404, body: '{}' }, false],
-      [{ body: 'not json' }, false],
-      [{ body: 'null' }, false],
-      [new TypeError('Failed to fetch'), false],
-    ];
-    for (const [reply, loaded] of cases) {
-      const { fn, calls } = scriptedFetch({ '/zipcodes.json': reply });
-      const got = await loadZipTable(fn);
-      expect(calls.map((c) => c.url)).toEqual(['/zipcodes.json']);
-      expect(got !== null).toBe(loaded);
-    }
   });
 });

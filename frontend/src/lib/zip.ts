@@ -1,24 +1,8 @@
-import type { FetchFn } from './types';
-
-export const ZIP_PATH = '/zipcodes.json';
-
 /** Five-digit code -> [latitude, longitude] of the code's area. */
 export type ZipTable = Record<string, [number, number]>;
 
 export function zipLookupEnabled(zipText: string, loading: boolean): boolean {
   return zipText.length === 5 && !loading;
-}
-
-/** Loads the table; null on any failure so that the next lookup tries again. */
-export async function loadZipTable(fetchFn: FetchFn): Promise<ZipTable | null> {
-  try {
-    const res = await fetchFn(ZIP_PATH);
-    if (!res.ok) return null;
-    const table = await res.json();
-    return table && typeof table === 'object' ? (table as ZipTable) : null;
-  } catch {
-    return null;
-  }
 }
 
 export type ZipResult =
