@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "args.hpp"
 #include "backend/api_documents.hpp"
 #include "backend/json_text.hpp"
+#include "backend/runtime/pool_parallel_for.hpp"
 #include "backend/text_case.hpp"
 #include "commands.hpp"
 #include "corvane/passes.hpp"
@@ -122,7 +124,14 @@ int run_passes(const std::vector<std::string>& args) {
         return kExitUnreadable;
     }
 
-    const auto passes = predict_passes(chosen->set, *site, *start_jd, *days, *min_alt);
+    // The search runs on this thread and one more; on this one alone when no thread can be had.
+    std::optional<boost::asio::thread_pool> second_thread;
+    try {
+        second_thread.emplace(1);
+    } catch (const boost::system::system_error&) {
+    }
+    const ParallelFor parallel = second_thread ? pool_parallel_for(*second_thread, 1) : ParallelFor{};
+    const auto passes = predict_passes(chosen->set, *site, *start_jd, *days, *min_alt, parallel);
     std::cout << (format == "table"
                       ? passes_table(chosen->name, *site, *start_jd, *days, *min_alt, passes)
                       : passes_json(chosen->name, passes));
