@@ -84,6 +84,18 @@ PreparedSatellite::PreparedSatellite(std::shared_ptr<const detail::SatelliteStat
     : state_(std::move(state)) {}
 
 Result<PreparedSatellite, SatError> PreparedSatellite::prepare(const ElementSet& elements) {
+    auto state = detail::initialise(elements);
+    if (!state) return fail(std::move(state.error()));
+    return PreparedSatellite(std::make_shared<const detail::SatelliteState>(std::move(state).value()));
+}
+
+Result<AltAz, SatError> PreparedSatellite::look_angles(const ObserverSite& site, double jd) const {
+    return detail::look_angles(*state_, site, jd);
+}
+
+namespace detail {
+
+Result<SatelliteState, SatError> initialise(const ElementSet& elements) {
     auto initialised = sgp4::Satellite::init(elements, sgp4::wgs84(), sgp4::Mode::improved);
     if (!initialised) {
         return fail(SatError{SatError::Kind::InvalidElements, initialised.error().message});
@@ -91,19 +103,17 @@ Result<PreparedSatellite, SatError> PreparedSatellite::prepare(const ElementSet&
     // The epoch counts whole seconds only: its fraction of a second is dropped on purpose.
     const double epoch_jd =
         static_cast<double>(elements.epoch_seconds_since_2000) / 86400.0 + 2451544.5;
-    return PreparedSatellite(std::make_shared<const detail::SatelliteState>(detail::SatelliteState{
-        std::move(initialised).value(), epoch_jd, speed_bound_km_s(elements)}));
+    return SatelliteState{std::move(initialised).value(), epoch_jd, speed_bound_km_s(elements)};
 }
 
-Result<AltAz, SatError> PreparedSatellite::look_angles(const ObserverSite& site, double jd) const {
-    const auto v = local_vector(*state_, site, jd);
+Result<AltAz, SatError> look_angles(const SatelliteState& satellite, const ObserverSite& site,
+                                    double jd) {
+    const auto v = local_vector(satellite, site, jd);
     if (!v) return fail(SatError{SatError::Kind::PropagationFailed, v.error().message});
     const double range = std::sqrt(v->east * v->east + v->north * v->north + v->up * v->up);
     return AltAz{std::asin(v->up / range) * kRadToDeg,
                  normalize_deg(std::atan2(v->east, v->north) * kRadToDeg)};
 }
-
-namespace detail {
 
 std::optional<HorizonSample> horizon_sample(const PreparedSatellite& satellite,
                                             const ObserverSite& site, double jd) {

@@ -1,6 +1,6 @@
 #pragma once
 // Internal to the library: what a prepared satellite holds, and the cheaper horizon tests the
-// pass search makes with it. Their answers agree with look_angles, which goes through the
+// pass search makes with it. Their answers agree with the look angles, which go through the
 // same code.
 
 #include <optional>
@@ -18,6 +18,12 @@ struct SatelliteState {
     // is known (deep-space orbits, unusable elements).
     double speed_bound_km_s;
 };
+
+// The state of propagate_satellite and of PreparedSatellite, and the look angles of both:
+// one computation, so the two agree bit for bit.
+Result<SatelliteState, SatError> initialise(const ElementSet& elements);
+Result<AltAz, SatError> look_angles(const SatelliteState& satellite, const ObserverSite& site,
+                                    double jd);
 
 // One scan sample: whether the elevation that look_angles gives is above 0, and the
 // satellite's height above the observer's horizon plane (km, negative below) for bounds.
