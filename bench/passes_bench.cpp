@@ -2,7 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "backend/runtime/pool_parallel_for.hpp"
 #include "corvane/passes.hpp"
+#include "corvane/prepared_satellite.hpp"
 #include "corvane/sat.hpp"
 
 namespace {
@@ -30,21 +32,48 @@ void BM_PropagateSatellite(benchmark::State& state) {
 }
 BENCHMARK(BM_PropagateSatellite);
 
-// The search may use a second thread: wall time shows what a caller waits, process CPU time
-// what it costs in all.
-void BM_PredictPasses30Days(benchmark::State& state, double min_alt) {
+// The look angles of the snapshot, from a satellite prepared once.
+void BM_PreparedLookAngles(benchmark::State& state) {
+    const auto prepared = corvane::PreparedSatellite::prepare(iss()).value();
+    const corvane::ObserverSite site(corvane::Observer::atlanta());
+    double jd = kStartJd;
+    for (auto _ : state) {
+        auto r = prepared.look_angles(site, jd);
+        benchmark::DoNotOptimize(r);
+        jd += 1.0 / 1440.0;
+        if (jd > kStartJd + 30) jd = kStartJd;
+    }
+}
+BENCHMARK(BM_PreparedLookAngles);
+
+// The search on this thread and one more (as corvane-cli runs it), then on this thread
+// alone: wall time shows what a caller waits, process CPU time what it costs in all.
+void predict_30_days(benchmark::State& state, double min_alt, const corvane::ParallelFor& parallel) {
     const corvane::Observer site = corvane::Observer::atlanta();
     std::size_t count = 0;
     for (auto _ : state) {
-        auto passes = corvane::predict_passes(iss(), site, kStartJd, 30, min_alt);
+        auto passes = corvane::predict_passes(iss(), site, kStartJd, 30, min_alt, parallel);
         count = passes.size();
         benchmark::DoNotOptimize(passes);
     }
     state.counters["passes"] = static_cast<double>(count);
 }
+
+void BM_PredictPasses30Days(benchmark::State& state, double min_alt) {
+    boost::asio::thread_pool second_thread(1);
+    predict_30_days(state, min_alt, corvane::pool_parallel_for(second_thread, 1));
+}
 BENCHMARK_CAPTURE(BM_PredictPasses30Days, min0, 0.0)
     ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK_CAPTURE(BM_PredictPasses30Days, min10, 10.0)
+    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_PredictPasses30DaysSequential(benchmark::State& state, double min_alt) {
+    predict_30_days(state, min_alt, {});
+}
+BENCHMARK_CAPTURE(BM_PredictPasses30DaysSequential, min0, 0.0)
+    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(BM_PredictPasses30DaysSequential, min10, 10.0)
     ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

@@ -1,11 +1,12 @@
 #pragma once
-// Internal to the library: the pass search on a satellite made ready once, keeping the
-// Julian Dates of each pass beside its published form.
+// Internal to the library: the pass search on a prepared satellite, keeping the Julian
+// Dates of each pass beside its published form.
 
 #include <vector>
 
+#include "corvane/parallel_for.hpp"
 #include "corvane/passes.hpp"
-#include "sat_prepared.hpp"
+#include "corvane/prepared_satellite.hpp"
 
 namespace corvane::detail {
 
@@ -16,7 +17,8 @@ struct TimedPass {
     double set_jd;
 };
 
-std::vector<TimedPass> search_passes(const PreparedSatellite& satellite, const ObserverFrame& site,
-                                     double start_jd, double days, double min_peak_alt_deg);
+std::vector<TimedPass> search_passes(const PreparedSatellite& satellite, const ObserverSite& site,
+                                     double start_jd, double days, double min_peak_alt_deg,
+                                     const ParallelFor& parallel = {});
 
 }  // namespace corvane::detail

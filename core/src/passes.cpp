@@ -1,15 +1,14 @@
 #include "corvane/passes.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <algorithm>
 #include <optional>
-#include <system_error>
-#include <thread>
 
 #include "corvane/time.hpp"
 #include "pass_search.hpp"
+#include "satellite_state.hpp"
 
 namespace corvane {
 namespace {
@@ -30,12 +29,11 @@ uint64_t scan_steps(double days) {
 
 class PassSearch {
 public:
-    PassSearch(const detail::PreparedSatellite& satellite, const detail::ObserverFrame& site,
-               double min_peak_alt_deg)
+    PassSearch(const PreparedSatellite& satellite, const ObserverSite& site, double min_peak_alt_deg)
         : satellite_(satellite), site_(site), min_peak_alt_deg_(min_peak_alt_deg) {}
 
     std::optional<AltAz> look(double jd) const {
-        auto r = detail::look_angles(satellite_, site_, jd);
+        auto r = satellite_.look_angles(site_, jd);
         if (!r) return std::nullopt;
         return *r;
     }
@@ -94,8 +92,8 @@ public:
     }
 
 private:
-    const detail::PreparedSatellite& satellite_;
-    const detail::ObserverFrame& site_;
+    const PreparedSatellite& satellite_;
+    const ObserverSite& site_;
     double min_peak_alt_deg_;
 };
 
@@ -104,24 +102,20 @@ constexpr uint64_t kBlockSamples = 16384;
 // Kept in hand when skipping samples by the speed bound.
 constexpr double kHeightMarginKm = 50.0;
 
-// Runs job(k) for every k below n, the upper half on a second thread when n reaches
+// Pieces of each block's scan, handed out through the parallel-for.
+constexpr std::size_t kScanPieces = 2;
+// Fewer passes than this close one after the other: handing them out costs more than it saves.
+constexpr std::size_t kMinPassesToHandOut = 4;
+
+// Runs job(k) for every k below n, through `parallel` when there is one and n reaches
 // `minimum`. Each k writes only its own slot, so the result does not depend on the split.
-template <class Job>
-void on_both_cores(std::size_t n, std::size_t minimum, const Job& job) {
-    std::size_t half = n;
-    std::optional<std::thread> other;
-    if (n >= minimum) {
-        try {
-            other.emplace([&job, from = n / 2, n] {
-                for (std::size_t k = from; k < n; ++k) job(k);
-            });
-            half = n / 2;
-        } catch (const std::system_error&) {
-            // No second thread to be had: do it all here.
-        }
+void for_each_index(const ParallelFor& parallel, std::size_t n, std::size_t minimum,
+                    const std::function<void(std::size_t)>& job) {
+    if (parallel && n >= minimum) {
+        parallel(n, job);
+        return;
     }
-    for (std::size_t k = 0; k < half; ++k) job(k);
-    if (other) other->join();
+    for (std::size_t k = 0; k < n; ++k) job(k);
 }
 
 double sample_time(double start_jd, uint64_t i) {
@@ -132,8 +126,9 @@ double sample_time(double start_jd, uint64_t i) {
 
 namespace detail {
 
-std::vector<TimedPass> search_passes(const PreparedSatellite& satellite, const ObserverFrame& site,
-                                     double start_jd, double days, double min_peak_alt_deg) {
+std::vector<TimedPass> search_passes(const PreparedSatellite& satellite, const ObserverSite& site,
+                                     double start_jd, double days, double min_peak_alt_deg,
+                                     const ParallelFor& parallel) {
     std::vector<TimedPass> passes;
     const PassSearch search(satellite, site, min_peak_alt_deg);
     const uint64_t steps = scan_steps(days);
@@ -150,12 +145,13 @@ std::vector<TimedPass> search_passes(const PreparedSatellite& satellite, const O
     for (uint64_t first = 0;; first += kBlockSamples) {
         const uint64_t count = std::min<uint64_t>(steps - first, kBlockSamples - 1) + 1;
         samples.assign(count, kFailed);
-        // Each half of the block scans on its own core. A sample far below the horizon
-        // vouches for the following ones the satellite cannot climb out of in time: they are
-        // down (or failing), and after a down sample neither changes the walk below.
-        on_both_cores(2, 2, [&](std::size_t half) {
-            const std::size_t begin = half == 0 ? 0 : count / 2;
-            const std::size_t end = half == 0 ? count / 2 : count;
+        // The pieces of the block may scan at once. A sample far below the horizon vouches
+        // for the following ones the satellite cannot climb out of in time: they are down
+        // (or failing), and after a down sample neither changes the walk below.
+        const double speed_bound_km_s = satellite.state().speed_bound_km_s;
+        for_each_index(parallel, kScanPieces, 1, [&](std::size_t piece) {
+            const std::size_t begin = count * piece / kScanPieces;
+            const std::size_t end = count * (piece + 1) / kScanPieces;
             for (std::size_t k = begin; k < end;) {
                 const auto sample = horizon_sample(satellite, site, sample_time(start_jd, first + k));
                 if (!sample) {
@@ -165,7 +161,7 @@ std::vector<TimedPass> search_passes(const PreparedSatellite& satellite, const O
                 samples[k++] = sample->up ? kUp : kDown;
                 const double margin_km = -sample->height_km - kHeightMarginKm;
                 if (sample->up || !(margin_km > 0)) continue;
-                const double reach = margin_km / (satellite.speed_bound_km_s * kScanStepS);
+                const double reach = margin_km / (speed_bound_km_s * kScanStepS);
                 for (std::size_t skip = static_cast<std::size_t>(std::min(reach, 1e6));
                      skip > 0 && k < end; --skip) {
                     samples[k++] = kDown;
@@ -185,7 +181,7 @@ std::vector<TimedPass> search_passes(const PreparedSatellite& satellite, const O
         }
 
         closed.assign(crossings.size(), std::nullopt);
-        on_both_cores(crossings.size(), 4, [&](std::size_t k) {
+        for_each_index(parallel, crossings.size(), kMinPassesToHandOut, [&](std::size_t k) {
             closed[k] = search.close(crossings[k].rise_low, crossings[k].t_down);
         });
         for (auto& pass : closed) {
@@ -198,17 +194,24 @@ std::vector<TimedPass> search_passes(const PreparedSatellite& satellite, const O
 
 }  // namespace detail
 
-std::vector<Pass> predict_passes(const ElementSet& elements, const Observer& observer,
-                                 double start_jd, double days, double min_peak_alt_deg) {
+std::vector<Pass> predict_passes(const PreparedSatellite& satellite, const ObserverSite& site,
+                                 double start_jd, double days, double min_peak_alt_deg,
+                                 const ParallelFor& parallel) {
+    auto timed = detail::search_passes(satellite, site, start_jd, days, min_peak_alt_deg, parallel);
     std::vector<Pass> passes;
-    // A set that cannot be initialised fails at every sample: no passes.
-    const auto satellite = detail::prepare_satellite(elements);
-    if (!satellite) return passes;
-    auto timed = detail::search_passes(*satellite, detail::observer_frame(observer), start_jd, days,
-                                       min_peak_alt_deg);
     passes.reserve(timed.size());
     for (auto& t : timed) passes.push_back(std::move(t.pass));
     return passes;
+}
+
+std::vector<Pass> predict_passes(const ElementSet& elements, const Observer& observer,
+                                 double start_jd, double days, double min_peak_alt_deg,
+                                 const ParallelFor& parallel) {
+    // A set that cannot be initialised fails at every sample: no passes.
+    const auto satellite = PreparedSatellite::prepare(elements);
+    if (!satellite) return {};
+    return predict_passes(*satellite, ObserverSite(observer), start_jd, days, min_peak_alt_deg,
+                          parallel);
 }
 
 }  // namespace corvane

@@ -1,131 +1,15 @@
 #include "corvane/sat.hpp"
 
-#include <array>
-#include <cmath>
-#include <limits>
-#include <optional>
-
-#include "sat_prepared.hpp"
+#include "satellite_state.hpp"
 
 namespace corvane {
-namespace detail {
-namespace {
 
-// WGS-84 ellipsoid.
-constexpr double kEquatorialRadiusKm = 6378.137;
-constexpr double kEccentricitySquared = 0.0066943799901413165;
-constexpr double kOneMinusEccentricitySquared = 0.9933056200098587;
-
-constexpr double kGmKm3S2 = 398600.5;
-constexpr double kEarthRotationRadS = 7.5e-5;  // a little above the sidereal rate
-
-// A near-earth orbit that propagates stays outside about one earth radius, so its speed is
-// below the escape speed there; the Earth's rotation adds at most omega times the radius.
-// Deep-space orbits get no bound: their resonance and Lyddane terms may jump.
-double speed_bound_km_s(const ElementSet& e) {
-    const double n_rad_min = e.mean_motion_rev_per_day * 2.0 * 3.141592653589793 / 1440.0;
-    const bool near_earth = n_rad_min > 0 && 2.0 * 3.141592653589793 / n_rad_min < 225.0;
-    if (!near_earth || !(e.eccentricity >= 0 && e.eccentricity < 0.9)) {
-        return std::numeric_limits<double>::infinity();
-    }
-    const double semi_major_km = std::cbrt(kGmKm3S2 * 3600.0 / (n_rad_min * n_rad_min));
-    const double max_radius_km = semi_major_km * (1.0 + e.eccentricity) * 1.5 + 1000.0;
-    const double min_radius_km = 6000.0;
-    return std::sqrt(2.0 * kGmKm3S2 / min_radius_km) + kEarthRotationRadS * max_radius_km;
-}
-
-}  // namespace
-
-Result<PreparedSatellite, SatError> prepare_satellite(const ElementSet& elements) {
-    auto initialised = sgp4::Satellite::init(elements, sgp4::wgs84(), sgp4::Mode::improved);
-    if (!initialised) {
-        return fail(SatError{SatError::Kind::InvalidElements, initialised.error().message});
-    }
-    // The epoch counts whole seconds only: its fraction of a second is dropped on purpose.
-    const double epoch_jd =
-        static_cast<double>(elements.epoch_seconds_since_2000) / 86400.0 + 2451544.5;
-    return PreparedSatellite{std::move(initialised).value(), epoch_jd, speed_bound_km_s(elements)};
-}
-
-ObserverFrame observer_frame(const Observer& observer) {
-    const double lat = observer.latitude_deg * kDegToRad;
-    const double lon = observer.longitude_deg * kDegToRad;
-    const double h_km = observer.elevation_m / 1000.0;
-    ObserverFrame f{};
-    f.sin_lat = std::sin(lat);
-    f.cos_lat = std::cos(lat);
-    f.sin_lon = std::sin(lon);
-    f.cos_lon = std::cos(lon);
-    const double n = kEquatorialRadiusKm / std::sqrt(1.0 - kEccentricitySquared * f.sin_lat * f.sin_lat);
-    f.x_km = (n + h_km) * f.cos_lat * f.cos_lon;
-    f.y_km = (n + h_km) * f.cos_lat * f.sin_lon;
-    f.z_km = (n * kOneMinusEccentricitySquared + h_km) * f.sin_lat;
-    return f;
-}
-
-namespace {
-
-struct LocalVector {
-    double east, north, up;  // km
-};
-
-LocalVector local_vector(const std::array<double, 3>& teme_km, const ObserverFrame& site,
-                         double jd) {
-    const auto& [x, y, z] = teme_km;
-    // TEME to Earth-fixed by the mean sidereal angle alone: no polar motion, no equation
-    // of the equinoxes.
-    const double theta = gmst_deg(jd) * kDegToRad;
-    const double cos_t = std::cos(theta), sin_t = std::sin(theta);
-    const double xe = x * cos_t + y * sin_t;
-    const double ye = -x * sin_t + y * cos_t;
-    const double ze = z;
-
-    const double rx = xe - site.x_km, ry = ye - site.y_km, rz = ze - site.z_km;
-    return LocalVector{
-        -site.sin_lon * rx + site.cos_lon * ry,
-        -site.sin_lat * site.cos_lon * rx - site.sin_lat * site.sin_lon * ry + site.cos_lat * rz,
-        site.cos_lat * site.cos_lon * rx + site.cos_lat * site.sin_lon * ry + site.sin_lat * rz};
-}
-
-}  // namespace
-
-Result<AltAz, SatError> look_angles(const PreparedSatellite& satellite, const ObserverFrame& site,
-                                    double jd) {
-    const double minutes = (jd - satellite.epoch_jd) * 1440.0;
-    const auto state = satellite.propagator.propagate(minutes);
-    if (!state) return fail(SatError{SatError::Kind::PropagationFailed, state.error().message});
-    const LocalVector v = local_vector(state->position_km, site, jd);
-    const double range = std::sqrt(v.east * v.east + v.north * v.north + v.up * v.up);
-    return AltAz{std::asin(v.up / range) * kRadToDeg,
-                 normalize_deg(std::atan2(v.east, v.north) * kRadToDeg)};
-}
-
-std::optional<HorizonSample> horizon_sample(const PreparedSatellite& satellite,
-                                            const ObserverFrame& site, double jd) {
-    const double minutes = (jd - satellite.epoch_jd) * 1440.0;
-    const auto state = satellite.propagator.propagate(minutes);
-    if (!state) return std::nullopt;
-    const LocalVector v = local_vector(state->position_km, site, jd);
-    const double range = std::sqrt(v.east * v.east + v.north * v.north + v.up * v.up);
-    // asin is positive exactly on (0, 1]; NaN fails both tests.
-    const double sine = v.up / range;
-    return HorizonSample{sine > 0 && sine <= 1, v.up};
-}
-
-std::optional<bool> above_horizon(const PreparedSatellite& satellite, const ObserverFrame& site,
-                                  double jd) {
-    const auto sample = horizon_sample(satellite, site, jd);
-    if (!sample) return std::nullopt;
-    return sample->up;
-}
-
-}  // namespace detail
-
+// The same computation as PreparedSatellite, without sharing the state it throws away.
 Result<AltAz, SatError> propagate_satellite(const ElementSet& elements, const Observer& observer,
                                             double jd) {
-    const auto prepared = detail::prepare_satellite(elements);
-    if (!prepared) return fail(prepared.error());
-    return detail::look_angles(*prepared, detail::observer_frame(observer), jd);
+    const auto state = detail::initialise(elements);
+    if (!state) return fail(state.error());
+    return detail::look_angles(*state, ObserverSite(observer), jd);
 }
 
 }  // namespace corvane

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
 #include "../src/pass_search.hpp"
 #include "corvane/passes.hpp"
@@ -42,10 +45,10 @@ TEST(PredictPasses, ReferenceCases) {
         const double days = doc.at("days");
         const double min_alt = doc.at("min_peak_alt_deg");
 
-        const auto prepared = detail::prepare_satellite(*parsed);
+        const auto prepared = PreparedSatellite::prepare(*parsed);
         ASSERT_TRUE(prepared.ok()) << name;
         const auto timed =
-            detail::search_passes(*prepared, detail::observer_frame(site), start_jd, days, min_alt);
+            detail::search_passes(*prepared, ObserverSite(site), start_jd, days, min_alt);
         const auto passes = predict_passes(*parsed, site, start_jd, days, min_alt);
         const auto& expected = doc.at("passes");
         ASSERT_EQ(passes.size(), expected.size()) << name;
@@ -116,14 +119,13 @@ TEST(PredictPasses, EventsAreOrderedAndCrossTheHorizon) {
                   2453912.8, 3},
          }) {
         const ElementSet set = parse_element_set(c.what, c.line1, c.line2).value();
-        const auto prepared = detail::prepare_satellite(set);
+        const auto prepared = PreparedSatellite::prepare(set);
         ASSERT_TRUE(prepared.ok()) << c.what;
-        const Observer site = Observer::atlanta();
-        const auto frame = detail::observer_frame(site);
-        const auto passes = detail::search_passes(*prepared, frame, c.start_jd, c.days, 0);
+        const ObserverSite site(Observer::atlanta());
+        const auto passes = detail::search_passes(*prepared, site, c.start_jd, c.days, 0);
         ASSERT_FALSE(passes.empty()) << c.what;
         const double half_second = 0.5 / 86400.0;
-        auto alt = [&](double jd) { return detail::look_angles(*prepared, frame, jd)->altitude_deg; };
+        auto alt = [&](double jd) { return prepared->look_angles(site, jd)->altitude_deg; };
         double previous_set = 0;
         for (const auto& p : passes) {
             EXPECT_LT(previous_set, p.rise_jd) << c.what;
@@ -161,8 +163,8 @@ namespace corvane {
 namespace {
 
 // The search step by step as written, one fresh propagate_satellite per probe, sequential:
-// the library's faster search (one initialisation, two cores, skipping samples that cannot
-// be up) must give exactly the same passes.
+// the library's faster search (one initialisation, pieces that may run at once, skipping
+// samples that cannot be up) must give exactly the same passes.
 std::vector<Pass> plain_search(const ElementSet& set, const Observer& site, double start_jd,
                                double days, double min_alt) {
     std::vector<Pass> out;
@@ -238,24 +240,44 @@ void expect_same(const std::vector<Pass>& got, const std::vector<Pass>& want, co
     }
 }
 
+// A parallel-for on two threads, this one and one started for the call, both claiming
+// indices from one counter.
+void on_two_threads(std::size_t n, const std::function<void(std::size_t)>& job) {
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t k; (k = next.fetch_add(1)) < n;) job(k);
+    };
+    std::thread other(work);
+    work();
+    other.join();
+}
+
 TEST(PredictPasses, FastSearchEqualsThePlainOneBitForBit) {
     std::ifstream in(std::string(CORVANE_TESTDATA_DIR) + "/tle/visual_2022.txt", std::ios::binary);
     ASSERT_TRUE(in);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto sets = parse_element_text(text);
     ASSERT_EQ(sets.size(), 80u);
+    const ParallelFor two_threads = on_two_threads;
     const double start_jd = 2459746.5;  // 2022-06-16T00:00:00Z
     for (const Observer& site : {Observer::atlanta(), Observer{"pole", 89.9, 0, 0},
                                  Observer{"equator", 0, 100, 2000}}) {
         for (const auto& entry : sets) {
             const std::string what = entry.name + " from " + site.name;
-            expect_same(predict_passes(entry.set, site, start_jd, 1.5, -90),
-                        plain_search(entry.set, site, start_jd, 1.5, -90), what);
+            const auto plain = plain_search(entry.set, site, start_jd, 1.5, -90);
+            expect_same(predict_passes(entry.set, site, start_jd, 1.5, -90), plain, what);
+            expect_same(predict_passes(entry.set, site, start_jd, 1.5, -90, two_threads), plain,
+                        what + " on two threads");
         }
     }
     const ElementSet iss = parse_element_set("ISS", kIss1, kIss2).value();
-    expect_same(predict_passes(iss, Observer::atlanta(), kIssEpochJd, 30, 0),
-                plain_search(iss, Observer::atlanta(), kIssEpochJd, 30, 0), "ISS 30 days");
+    const auto plain = plain_search(iss, Observer::atlanta(), kIssEpochJd, 30, 0);
+    expect_same(predict_passes(iss, Observer::atlanta(), kIssEpochJd, 30, 0), plain, "ISS 30 days");
+    const auto prepared = PreparedSatellite::prepare(iss);
+    ASSERT_TRUE(prepared.ok());
+    expect_same(predict_passes(*prepared, ObserverSite(Observer::atlanta()), kIssEpochJd, 30, 0,
+                               two_threads),
+                plain, "ISS 30 days, prepared, on two threads");
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 
-#include "args.hpp"
 #include "backend/api/api_documents.hpp"
+#include "backend/runtime/pool_parallel_for.hpp"
 #include "backend/text/case.hpp"
 #include "backend/text/json_text.hpp"
+#include "command_args.hpp"
 #include "commands.hpp"
 #include "corvane/passes.hpp"
 #include "corvane/time.hpp"
@@ -83,31 +85,26 @@ std::string passes_table(const std::string& satellite, const Observer& site, dou
 }  // namespace
 
 int run_passes(const std::vector<std::string>& args) {
-    std::vector<std::string_view> known = {"--tle",  "--name",    "--start", "--start-jd",
-                                           "--days", "--min-alt", "--format"};
-    known.insert(known.end(), kObserverFlags.begin(), kObserverFlags.end());
-    const auto flags = Flags::parse(args, known);
-    if (!flags) return bad_arguments("passes", flags.error());
-
-    const auto path = flags->text("--tle");
-    if (!path) return bad_arguments("passes", {"--tle FILE is required"});
-    const auto site = observer_from(*flags);
-    if (!site) return bad_arguments("passes", site.error());
-    const auto start_jd = instant_from(*flags, "--start", "--start-jd");
-    if (!start_jd) return bad_arguments("passes", start_jd.error());
+    const auto given = read_command_args(
+        args, {"--tle", "--start", "--start-jd", {"--name", "--days", "--min-alt", "--format"}});
+    if (!given) return bad_arguments("passes", given.error());
+    const Flags& flags = given->flags;
+    const std::string& path = given->file;
+    const Observer& site = given->site;
+    const double start_jd = given->jd;
     // Zero, negative or NaN days are allowed: the search then finds nothing.
-    const auto days = flags->number("--days", 14);
+    const auto days = flags.number("--days", 14);
     if (!days) return bad_arguments("passes", days.error());
-    const auto min_alt = flags->number("--min-alt", 10);
+    const auto min_alt = flags.number("--min-alt", 10);
     if (!min_alt) return bad_arguments("passes", min_alt.error());
-    const std::string format = flags->text("--format").value_or("json");
+    const std::string format = flags.text("--format").value_or("json");
     if (format != "json" && format != "table") {
         return bad_arguments("passes", {"--format: '" + format + "' is neither json nor table"});
     }
 
-    const auto sets = read_element_file("passes", *path);
+    const auto sets = read_element_file("passes", path);
     if (!sets) return kExitUnreadable;
-    const std::string needle = to_lower_utf8(flags->text("--name").value_or(""));
+    const std::string needle = to_lower_utf8(flags.text("--name").value_or(""));
     const NamedElementSet* chosen = nullptr;
     for (const auto& entry : *sets) {
         if (to_lower_utf8(entry.name).find(needle) != std::string::npos) {
@@ -116,15 +113,22 @@ int run_passes(const std::vector<std::string>& args) {
         }
     }
     if (chosen == nullptr) {
-        std::cerr << "corvane-cli passes: no element set in " << *path
+        std::cerr << "corvane-cli passes: no element set in " << path
                   << (needle.empty() ? std::string() : " whose name contains '" + needle + "'")
                   << "\n";
         return kExitUnreadable;
     }
 
-    const auto passes = predict_passes(chosen->set, *site, *start_jd, *days, *min_alt);
+    // The search runs on this thread and one more; on this one alone when no thread can be had.
+    std::optional<boost::asio::thread_pool> second_thread;
+    try {
+        second_thread.emplace(1);
+    } catch (const boost::system::system_error&) {
+    }
+    const ParallelFor parallel = second_thread ? pool_parallel_for(*second_thread, 1) : ParallelFor{};
+    const auto passes = predict_passes(chosen->set, site, start_jd, *days, *min_alt, parallel);
     std::cout << (format == "table"
-                      ? passes_table(chosen->name, *site, *start_jd, *days, *min_alt, passes)
+                      ? passes_table(chosen->name, site, start_jd, *days, *min_alt, passes)
                       : passes_json(chosen->name, passes));
     return 0;
 }

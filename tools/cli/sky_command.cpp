@@ -5,10 +5,10 @@
 #include <iostream>
 #include <string>
 
-#include "args.hpp"
 #include "backend/sky/compute_sky.hpp"
 #include "backend/sky/sky_json.hpp"
 #include "backend/stars/star_catalog.hpp"
+#include "command_args.hpp"
 #include "commands.hpp"
 #include "corvane/time.hpp"
 #include "element_file.hpp"
@@ -72,36 +72,28 @@ bool take_switch(std::vector<std::string>& args, std::string_view name) {
 
 }  // namespace
 
-int run_sky(const std::vector<std::string>& given) {
-    std::vector<std::string> args = given;
+int run_sky(const std::vector<std::string>& all_args) {
+    std::vector<std::string> args = all_args;
     const bool sorted = take_switch(args, "--sorted");
-    std::vector<std::string_view> known = {"--catalog", "--tle", "--at", "--jd"};
-    known.insert(known.end(), kObserverFlags.begin(), kObserverFlags.end());
-    const auto flags = Flags::parse(args, known);
-    if (!flags) return bad_arguments("sky", flags.error());
-
-    const auto catalog_path = flags->text("--catalog");
-    if (!catalog_path) return bad_arguments("sky", {"--catalog FILE is required"});
-    const auto site = observer_from(*flags);
-    if (!site) return bad_arguments("sky", site.error());
-    const auto jd = instant_from(*flags, "--at", "--jd");
-    if (!jd) return bad_arguments("sky", jd.error());
+    const auto given = read_command_args(args, {"--catalog", "--at", "--jd", {"--tle"}});
+    if (!given) return bad_arguments("sky", given.error());
+    const Flags& flags = given->flags;
     const system_clock::time_point instant =
-        flags->has("--at") ? instant_of_rfc3339(*flags->text("--at")) : instant_of_jd(*jd);
+        flags.has("--at") ? instant_of_rfc3339(*flags.text("--at")) : instant_of_jd(given->jd);
 
-    const auto stars = read_star_catalog(*catalog_path);
+    const auto stars = read_star_catalog(given->file);
     if (!stars) {
         std::cerr << "corvane-cli sky: catalogue rejected: " << stars.error() << "\n";
         return kExitUnreadable;
     }
     ElementList sets;
-    if (const auto tle_path = flags->text("--tle")) {
+    if (const auto tle_path = flags.text("--tle")) {
         auto read = read_element_file("sky", *tle_path);
         if (!read) return kExitUnreadable;
         sets = std::move(*read);
     }
 
-    const auto sky = compute_sky(*site, *stars, sets, SkyClock::fixed(instant));
+    const auto sky = compute_sky(given->site, *stars, sets, SkyClock::fixed(instant));
     if (!sky) {
         std::cerr << "corvane-cli sky: " << sky.error() << "\n";
         return kExitUnreadable;

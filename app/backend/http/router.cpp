@@ -6,6 +6,7 @@
 #include <exception>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backend/api/health_route.hpp"
@@ -16,6 +17,7 @@
 #include "backend/files/read_file.hpp"
 #include "backend/http/request_target.hpp"
 #include "backend/http/static_files.hpp"
+#include "backend/runtime/pool_parallel_for.hpp"
 #include "backend/runtime/run_blocking.hpp"
 #include "backend/text/case.hpp"
 #include "corvane/passes.hpp"
@@ -267,6 +269,16 @@ asio::awaitable<RouteOutcome> Router::dispatch(const HttpRequest& request) const
     co_return respond(request, http::status::not_found);
 }
 
+namespace {
+
+// Helpers one search may post: one per other core; the calling thread works too.
+std::size_t search_helpers() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 1 ? cores - 1 : 1;
+}
+
+}  // namespace
+
 asio::awaitable<HttpResponse> Router::get_passes(const HttpRequest& request, std::string_view raw_name,
                                                  std::string_view raw_query) const {
     auto prepared = prepare_passes(raw_name, raw_query, *parts_.tles, *parts_.observer);
@@ -275,9 +287,11 @@ asio::awaitable<HttpResponse> Router::get_passes(const HttpRequest& request, std
 
     const double start_jd = Time::from_epoch(std::chrono::system_clock::now()).jd_utc;
     // A month of passes takes a while: keep it off the threads that serve connections.
+    // The search's scan is shared out over the same pool, so requests add no threads.
+    const ParallelFor parallel = pool_parallel_for(*parts_.compute, search_helpers());
     std::vector<Pass> passes = co_await run_blocking(*parts_.compute, [&] {
         return predict_passes(search.satellite().set, search.observer, start_jd, search.days,
-                              search.min_peak_alt_deg);
+                              search.min_peak_alt_deg, parallel);
     });
     co_return respond(request, passes_answer(search, std::move(passes)));
 }

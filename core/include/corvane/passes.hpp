@@ -6,6 +6,8 @@
 
 #include "corvane/element_set.hpp"
 #include "corvane/observer.hpp"
+#include "corvane/parallel_for.hpp"
+#include "corvane/prepared_satellite.hpp"
 
 namespace corvane {
 
@@ -21,7 +23,15 @@ struct Pass {
 };
 
 // Passes whose highest elevation reaches min_peak_alt_deg within [start_jd, start_jd + days].
+// The search may hand its pieces to `parallel`; the passes are the same bit for bit with or
+// without it.
 std::vector<Pass> predict_passes(const ElementSet& elements, const Observer& observer,
-                                 double start_jd, double days, double min_peak_alt_deg);
+                                 double start_jd, double days, double min_peak_alt_deg,
+                                 const ParallelFor& parallel = {});
+
+// The same for a satellite prepared once, seen from a prepared site.
+std::vector<Pass> predict_passes(const PreparedSatellite& satellite, const ObserverSite& site,
+                                 double start_jd, double days, double min_peak_alt_deg,
+                                 const ParallelFor& parallel = {});
 
 }  // namespace corvane

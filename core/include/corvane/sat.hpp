@@ -17,7 +17,8 @@ struct SatError {
 };
 
 // Elevation and azimuth (degrees) of the satellite at jd, seen from the observer on the
-// WGS-84 ellipsoid; SGP4 with WGS-84 constants in improved mode.
+// WGS-84 ellipsoid; SGP4 with WGS-84 constants in improved mode. Initialises the propagator
+// on every call: PreparedSatellite does that once for many calls.
 Result<AltAz, SatError> propagate_satellite(const ElementSet& elements, const Observer& observer,
                                             double jd);
 

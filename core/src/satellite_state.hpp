@@ -1,16 +1,16 @@
 #pragma once
-// Internal to the library: a satellite and an observer made ready once, for searches that
-// call the look-angle computation many times. Results are bit-identical to
-// propagate_satellite, which goes through the same code.
+// Internal to the library: what a prepared satellite holds, and the cheaper horizon tests the
+// pass search makes with it. Their answers agree with the look angles, which go through the
+// same code.
 
 #include <optional>
 
-#include "corvane/sat.hpp"
+#include "corvane/prepared_satellite.hpp"
 #include "corvane/sgp4.hpp"
 
 namespace corvane::detail {
 
-struct PreparedSatellite {
+struct SatelliteState {
     sgp4::Satellite propagator;
     double epoch_jd;  // the epoch with its fraction of a second dropped
     // A generous upper bound on the satellite's speed relative to the rotating Earth, for
@@ -19,16 +19,12 @@ struct PreparedSatellite {
     double speed_bound_km_s;
 };
 
-// The observer's place on the WGS-84 ellipsoid and its local axes.
-struct ObserverFrame {
-    double sin_lat, cos_lat, sin_lon, cos_lon;
-    double x_km, y_km, z_km;  // Earth-fixed position
-};
-
-Result<PreparedSatellite, SatError> prepare_satellite(const ElementSet& elements);
-ObserverFrame observer_frame(const Observer& observer);
-Result<AltAz, SatError> look_angles(const PreparedSatellite& satellite, const ObserverFrame& site,
+// The state of propagate_satellite and of PreparedSatellite, and the look angles of both:
+// one computation, so the two agree bit for bit.
+Result<SatelliteState, SatError> initialise(const ElementSet& elements);
+Result<AltAz, SatError> look_angles(const SatelliteState& satellite, const ObserverSite& site,
                                     double jd);
+
 // One scan sample: whether the elevation that look_angles gives is above 0, and the
 // satellite's height above the observer's horizon plane (km, negative below) for bounds.
 struct HorizonSample {
@@ -36,10 +32,10 @@ struct HorizonSample {
     double height_km;
 };
 std::optional<HorizonSample> horizon_sample(const PreparedSatellite& satellite,
-                                            const ObserverFrame& site, double jd);
+                                            const ObserverSite& site, double jd);
 // Whether the elevation that look_angles gives is above 0, without the angles; nothing when
 // the propagation fails.
-std::optional<bool> above_horizon(const PreparedSatellite& satellite, const ObserverFrame& site,
+std::optional<bool> above_horizon(const PreparedSatellite& satellite, const ObserverSite& site,
                                   double jd);
 
 }  // namespace corvane::detail
