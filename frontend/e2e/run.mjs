@@ -87,14 +87,18 @@ step('map and list fill from the stream', async () => {
   checkEqual(await page.title(), 'Corvane Tracker', 'title');
   const s = await stats();
   check(s.events >= 1, 'a sky event arrived');
-  const headings = await page.locator('.obj-panel h3').allTextContents();
+  // Headings and rows are read in one task, so a snapshot arriving in between cannot split them.
+  const { headings, starRows } = await page.evaluate(() => ({
+    headings: [...document.querySelectorAll('.obj-panel h3')].map((h) => h.textContent),
+    starRows: document.querySelectorAll('.obj-panel .name.star').length,
+    sats: document.querySelectorAll('svg.skymap g.sat').length,
+  }));
   check(headings[0] === 'Celestial Bodies', `first group heading ${headings[0]}`);
   const starHeading = headings.find((h) => h.startsWith('Stars ('));
   check(starHeading, `a stars group in ${headings}`);
   const mapStars = await count('svg.skymap g.stars circle');
-  checkEqual(starHeading, `Stars (${await count('.obj-panel .name.star')})`, 'star heading counts the rows');
+  checkEqual(starHeading, `Stars (${starRows})`, 'star heading counts the rows');
   check(mapStars > 1000 && mapStars <= 8874, `map stars ${mapStars}`);
-  const sats = await count('svg.skymap g.sat');
   const satHeading = headings.find((h) => h.startsWith('Satellites ('));
   if (satHeading) checkEqual(satHeading, `Satellites (${sats})`, 'satellites on map and list');
   check((await count('svg.skymap g.body')) >= 1 || (await count('.obj-panel .name[class*="body-"]')) >= 1, 'bodies shown');
