@@ -88,7 +88,7 @@ step('map and list fill from the stream', async () => {
   const s = await stats();
   check(s.events >= 1, 'a sky event arrived');
   // Headings and rows are read in one task, so a snapshot arriving in between cannot split them.
-  const { headings, starRows } = await page.evaluate(() => ({
+  const { headings, starRows, sats } = await page.evaluate(() => ({
     headings: [...document.querySelectorAll('.obj-panel h3')].map((h) => h.textContent),
     starRows: document.querySelectorAll('.obj-panel .name.star').length,
     sats: document.querySelectorAll('svg.skymap g.sat').length,
