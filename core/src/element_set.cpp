@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <initializer_list>
 #include <string>
@@ -93,6 +94,18 @@ bool all_digits(std::string_view text) {
         if (!is_digit(c)) return false;
     }
     return !text.empty();
+}
+
+// The five catalogue columns: a right-aligned number, or the Alpha-5 form whose first
+// character is a capital letter standing for 10..33 (I and O are left out, as they read
+// like 1 and 0), so A0001 is 100001 and Z9999 is 339999.
+std::optional<int64_t> parse_catalog_number(std::string_view text) {
+    const char first = text.empty() ? ' ' : text.front();
+    if (first < 'A' || first > 'Z') return parse_integer(text);
+    if (first == 'I' || first == 'O' || !all_digits(text.substr(1))) return std::nullopt;
+    const int skipped_before = (first > 'I' ? 1 : 0) + (first > 'O' ? 1 : 0);
+    const int64_t leading = 10 + (first - 'A') - skipped_before;
+    return leading * 10'000 + *parse_integer(text.substr(1));
 }
 
 // Digits with a point implied before them, as the eccentricity's "0007417".
@@ -264,7 +277,7 @@ Result<ElementSet, ElementSetError> parse_element_set(std::string_view name, std
     const Field ephemeris{"ephemeris type", 62, 1};
     const Field element_number{"element set number", 64, 4};
 
-    const auto cat1 = parse_integer(cut(line1, catalog1));
+    const auto cat1 = parse_catalog_number(cut(line1, catalog1));
     if (!cat1) return bad(1, catalog1);
     set.catalog_number = static_cast<int32_t>(*cat1);
     set.classification = line1[7];
@@ -318,7 +331,7 @@ Result<ElementSet, ElementSetError> parse_element_set(std::string_view name, std
     const Field mean_motion{"mean motion", 52, 11};
     const Field revolution{"revolution number", 63, 5};
 
-    const auto cat2 = parse_integer(cut(line2, catalog2));
+    const auto cat2 = parse_catalog_number(cut(line2, catalog2));
     if (!cat2) return bad(2, catalog2);
     if (*cat2 != *cat1) {
         return fail(ElementSetError{0, "catalogue numbers differ: " + std::to_string(*cat1) +
@@ -343,6 +356,23 @@ Result<ElementSet, ElementSetError> parse_element_set(std::string_view name, std
     if (!revs) return bad(2, revolution);
     set.revolution_number = *revs;
     return set;
+}
+
+std::string epoch_utc_text(const ElementSet& set) {
+    const UtcDateTime& t = set.epoch;
+    char text[80];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second);
+    std::string out = text;
+    if (t.nanosecond > 0 && t.nanosecond < 1'000'000'000) {
+        std::snprintf(text, sizeof text, ".%09d", static_cast<int>(t.nanosecond));
+        std::string fraction = text;
+        while (fraction.size() > 4 && fraction.compare(fraction.size() - 3, 3, "000") == 0) {
+            fraction.resize(fraction.size() - 3);
+        }
+        out += fraction;
+    }
+    return out + "Z";
 }
 
 }  // namespace corvane

@@ -88,7 +88,8 @@ TEST(ParseElementSet, RejectsWithLineAndPlace) {
              Case{"blank column 64", edit(kIss1, 63, "1"), kIss2, 1, "column 64"},
              Case{"blank column 52 of line 2", kIss1, edit(kIss2, 51, "1"), 2, "column 52"},
              Case{"catalogue numbers differ", kIss1, edit(kIss2, 2, "25545"), 0, "differ"},
-             Case{"catalogue letter", edit(kIss1, 2, "A5544"), kIss2, 1, "catalogue number"},
+             Case{"lower-case catalogue letter", edit(kIss1, 2, "a5544"), kIss2, 1, "catalogue number"},
+             Case{"letter catalogue on one line only", edit(kIss1, 2, "A5544"), kIss2, 0, "differ"},
              Case{"blank designator", edit(kIss1, 9, "        "), kIss2, 1, "international"},
              Case{"epoch day letter", edit(kIss1, 24, "x"), kIss2, 1, "epoch day"},
              Case{"day zero", edit(kIss1, 20, "000.50000000"), kIss2, 1, "outside the year"},
@@ -110,6 +111,31 @@ TEST(ParseElementSet, RejectsWithLineAndPlace) {
         EXPECT_EQ(r.error().line, c.line) << c.what << ": " << r.error().message;
         EXPECT_NE(r.error().message.find(c.message), std::string::npos)
             << c.what << ": " << r.error().message;
+    }
+}
+
+TEST(ParseElementSet, AlphaFiveCatalogueNumbers) {
+    struct Case {
+        std::string field;  // columns 3-7 of both lines
+        int32_t number;     // 0: refused
+    };
+    for (const Case& c : {
+             Case{"A0000", 100000}, Case{"A0001", 100001}, Case{"H9999", 179999},
+             Case{"J0000", 180000}, Case{"N9999", 229999}, Case{"P0000", 230000},
+             Case{"T0005", 270005}, Case{"Z9999", 339999}, Case{"99999", 99999},
+             Case{"00694", 694}, Case{"  694", 694},
+             Case{"a0001", 0}, Case{"z9999", 0}, Case{"I0001", 0}, Case{"O0001", 0},
+             Case{"AA001", 0}, Case{"A 001", 0}, Case{"1A001", 0}, Case{"A001 ", 0},
+         }) {
+        const auto r = parse_element_set("", edit(kIss1, 2, c.field), edit(kIss2, 2, c.field));
+        if (c.number == 0) {
+            ASSERT_FALSE(r.ok()) << c.field;
+            EXPECT_EQ(r.error().line, 1) << c.field;
+            EXPECT_NE(r.error().message.find("catalogue number"), std::string::npos) << r.error().message;
+        } else {
+            ASSERT_TRUE(r.ok()) << c.field << ": " << r.error().message;
+            EXPECT_EQ(r->catalog_number, c.number) << c.field;
+        }
     }
 }
 
@@ -140,6 +166,24 @@ TEST(ParseElementSet, Epochs) {
         EXPECT_EQ(r->epoch.second, c.expected.second) << c.field;
         EXPECT_NEAR(r->epoch.nanosecond, c.expected.nanosecond, 1) << c.field;
         EXPECT_EQ(r->epoch_seconds_since_2000, c.seconds_since_2000) << c.field;
+    }
+}
+
+TEST(ElementSetEpoch, Rfc3339TextWithTheDigitsItNeeds) {
+    struct Case {
+        UtcDateTime epoch;
+        const char* text;
+    };
+    for (const Case& c : {
+             Case{{2022, 6, 15, 23, 35, 23, 889'696'000}, "2022-06-15T23:35:23.889696Z"},
+             Case{{2019, 12, 9, 16, 38, 29, 363'424'000}, "2019-12-09T16:38:29.363424Z"},
+             Case{{2000, 1, 1, 0, 0, 0, 0}, "2000-01-01T00:00:00Z"},
+             Case{{1999, 12, 31, 23, 59, 59, 500'000'000}, "1999-12-31T23:59:59.500Z"},
+             Case{{2056, 2, 29, 1, 2, 3, 1}, "2056-02-29T01:02:03.000000001Z"},
+         }) {
+        ElementSet set;
+        set.epoch = c.epoch;
+        EXPECT_EQ(epoch_utc_text(set), c.text);
     }
 }
 

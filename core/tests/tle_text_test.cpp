@@ -85,6 +85,67 @@ TEST(ParseElementText, GroupingSkipsAndNames) {
     }
 }
 
+TEST(ParseElementText, ReportsEverySkippedGroupWithItsLine) {
+    std::string bad_sum = kTianhe1;
+    bad_sum.back() = '0';
+    struct Skip {
+        std::size_t line;
+        std::string name;
+        std::string reason;  // expected part of the reason
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> names;
+        std::vector<Skip> skipped;
+    };
+    for (const Case& c : {
+             Case{"a wrong checksum, counted past blank lines",
+                  join({"ISS", kIss1, kIss2, "", "TIANHE", bad_sum, kTianhe2, "CSS", kCss1, kCss2}, "\r\n"),
+                  {"ISS", "CSS"},
+                  {{5, "TIANHE", "element line 1: column 69: checksum is 0, expected 5"}}},
+             Case{"catalogue numbers that differ",
+                  join({"MIXED", kIss1, kTianhe2}, "\n"), {}, {{1, "MIXED", "catalogue numbers differ"}}},
+             Case{"a heading: every group out of step, two lines left over",
+                  join({"Visual satellites", "ISS", kIss1, kIss2, "TIANHE", kTianhe1, kTianhe2}, "\n"),
+                  {},
+                  {{1, "Visual satellites", "not element lines 1 and 2"},
+                   {4, kIss2, "not element lines 1 and 2"},
+                   {7, kTianhe2, "incomplete set at the end: 1 line"}}},
+             Case{"an HTML page", "<html>\n<body>404 Not Found</body>\n</html>\n", {},
+                  {{1, "<html>", "not element lines 1 and 2"}}},
+             Case{"a set cut short", join({"ISS", kIss1, kIss2, "TIANHE", kTianhe1}, "\n"), {"ISS"},
+                  {{4, "TIANHE", "incomplete set at the end: 2 lines"}}},
+             Case{"nothing but blank lines", "\n \n\t\n", {}, {}},
+         }) {
+        const ElementParse parsed = read_element_text(c.text);
+        EXPECT_EQ(parsed.format, ElementFormat::text);
+        EXPECT_EQ(names_of(parsed.sets), c.names) << c.what;
+        EXPECT_EQ(names_of(parse_element_text(c.text)), c.names) << c.what;
+        ASSERT_EQ(parsed.skipped.size(), c.skipped.size()) << c.what;
+        for (std::size_t i = 0; i < c.skipped.size(); ++i) {
+            const SkippedEntry& got = parsed.skipped[i];
+            EXPECT_EQ(got.line, c.skipped[i].line) << c.what;
+            EXPECT_FALSE(got.index.has_value()) << c.what;
+            EXPECT_EQ(got.name, c.skipped[i].name) << c.what;
+            EXPECT_NE(got.reason.find(c.skipped[i].reason), std::string::npos) << c.what << ": " << got.reason;
+        }
+    }
+}
+
+TEST(ParseElementText, AlphaFiveNumbersReadInTheText) {
+    std::ifstream in(std::string(CORVANE_TESTDATA_DIR) + "/omm/six_digit_2022.txt", std::ios::binary);
+    ASSERT_TRUE(in);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const ElementParse parsed = read_element_text(buffer.str());
+    EXPECT_TRUE(parsed.skipped.empty());
+    ASSERT_EQ(parsed.sets.size(), 3u);
+    EXPECT_EQ(parsed.sets[0].set.catalog_number, 100001);
+    EXPECT_EQ(parsed.sets[1].set.catalog_number, 270005);
+    EXPECT_EQ(parsed.sets[2].set.catalog_number, 339999);
+}
+
 TEST(ParseElementText, TwoLineFormNamesEveryThirdAfterThePreviousLine) {
     // Six element lines without names, three sets: groups are (l1a,l2a,l1b), (l2b,l1c,l2c).
     // Only a group whose 2nd and 3rd lines are line 1 and line 2 of one set passes.

@@ -6,16 +6,31 @@
 
 namespace corvane::cli {
 
-std::optional<std::vector<NamedElementSet>> read_element_file(std::string_view command,
-                                                              const std::string& path) {
+std::optional<ElementParse> read_elements(std::string_view command, const std::string& path) {
     const auto bytes = read_whole_file(path);
     if (!bytes) {
         const FileError& error = bytes.error();
-        std::cerr << "corvane-cli " << command << ": cannot " << error.operation << " " << path << ": "
-                  << error.reason << "\n";
+        std::cerr << "corvane-cli " << command << ": cannot " << error.operation << " " << path
+                  << ": " << error.reason << "\n";
         return std::nullopt;
     }
-    return parse_element_text(*bytes);
+    auto parsed = parse_elements(*bytes);
+    if (!parsed) {
+        std::cerr << "corvane-cli " << command << ": " << path << ": " << parsed.error() << "\n";
+        return std::nullopt;
+    }
+    for (const SkippedEntry& entry : parsed->skipped) {
+        std::cerr << "corvane-cli " << command << ": " << path << ": skipped "
+                  << describe_skipped(entry) << "\n";
+    }
+    return std::move(parsed).value();
+}
+
+std::optional<std::vector<NamedElementSet>> read_element_file(std::string_view command,
+                                                              const std::string& path) {
+    auto parsed = read_elements(command, path);
+    if (!parsed) return std::nullopt;
+    return std::move(parsed->sets);
 }
 
 }  // namespace corvane::cli

@@ -1,17 +1,22 @@
 #pragma once
-// Reading the element file named by --tle, shared by the subcommands.
+// Reading an element file (three-line text, OMM CSV or OMM JSON), shared by the subcommands.
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "args.hpp"
-#include "corvane/tle_text.hpp"
+#include "corvane/element_parse.hpp"
 
 namespace corvane::cli {
 
-// The sets of the file, grouped as the download groups them; nothing (after a message on
-// standard error) when the file cannot be read.
+// The file's sets and what was skipped, each skipped entry reported on standard error;
+// nothing (after a message on standard error) when the file cannot be read or its form is
+// refused as a whole.
+std::optional<ElementParse> read_elements(std::string_view command, const std::string& path);
+
+// The sets of read_elements alone.
 std::optional<std::vector<NamedElementSet>> read_element_file(std::string_view command,
                                                               const std::string& path);
 

@@ -17,6 +17,8 @@ constexpr std::string_view kUsage =
     "                     [--days D] [--min-alt DEG] [--format json|table]\n"
     "  corvane-cli look --tle FILE [OBSERVER] (--at RFC3339 | --jd JD)\n"
     "  corvane-cli sky --catalog FILE [--tle FILE] [OBSERVER] (--at RFC3339 | --jd JD) [--sorted]\n"
+    "  corvane-cli elements FILE\n"
+    "An element FILE is three-line text or an OMM message as CSV or JSON.\n"
     "OBSERVER: [--lat DEG] [--lon DEG] [--elev M] [--observer-name TEXT]; each one left out\n"
     "takes the built-in site's value (Atlanta, GA: 33.749, -84.388, 320 m).\n"
     "Defaults: --days 14, --min-alt 10, --format json.\n"
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
     if (command == "passes") return corvane::cli::run_passes(rest);
     if (command == "look") return corvane::cli::run_look(rest);
     if (command == "sky") return corvane::cli::run_sky(rest);
+    if (command == "elements") return corvane::cli::run_elements(rest);
     if (command == "--help" || command == "-h" || command == "help") {
         std::cerr << kUsage;
         return 0;

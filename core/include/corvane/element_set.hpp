@@ -1,5 +1,6 @@
 #pragma once
-// One satellite's two-line element set, and its strict parser.
+// One satellite's element set (from two element lines or an Orbit Mean-Elements Message),
+// and the strict parser of the two lines.
 
 #include <cstdint>
 #include <string>
@@ -11,10 +12,10 @@
 namespace corvane {
 
 struct ElementSet {
-    std::string object_name;             // trimmed name line
-    int32_t catalog_number = 0;          // columns 3-7 of both lines
+    std::string object_name;             // trimmed name line, or OBJECT_NAME
+    int32_t catalog_number = 0;          // columns 3-7 of both lines, or NORAD_CAT_ID
     char classification = 'U';           // U, C or S
-    std::string international_designator;  // columns 10-17, trimmed
+    std::string international_designator;  // columns 10-17 trimmed, as "98067A"
     UtcDateTime epoch;                   // UTC calendar epoch with nanoseconds
     int64_t epoch_seconds_since_2000 = 0;  // whole seconds, truncated toward zero
     double mean_motion_dot = 0;          // first derivative of mean motion / 2, rev/day^2
@@ -30,7 +31,8 @@ struct ElementSet {
     double mean_motion_rev_per_day = 0;
     int64_t revolution_number = 0;
 
-    // Two-digit year and fractional day of year exactly as written (e.g. 22, 166.51234567).
+    // Two-digit year (57..99 for 1957..1999, 00..56 for 2000..2056) and fractional day of
+    // year, exactly as written in line 1 (e.g. 22, 166.51234567); the propagator's epoch.
     int epoch_year_two_digit = 0;
     double epoch_day_of_year = 0;
 };
@@ -43,8 +45,13 @@ struct ElementSetError {
 
 // Parses two element lines with the acceptance rules of the published format:
 // 69 characters each, line numbers, fixed blank columns, checksums (minus counts 1),
-// one catalogue number, every numeric field readable.
+// one catalogue number (five digits, or Alpha-5: a capital letter other than I and O for
+// 10..33, then four digits), every numeric field readable.
 Result<ElementSet, ElementSetError> parse_element_set(std::string_view name, std::string_view line1,
                                                       std::string_view line2);
+
+// The epoch as RFC 3339 text in UTC: "2022-06-15T23:35:23.889696Z", the fraction of the
+// second in groups of three digits, as many as it needs (none for a whole second).
+std::string epoch_utc_text(const ElementSet& set);
 
 }  // namespace corvane
