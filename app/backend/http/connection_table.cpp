@@ -6,7 +6,7 @@
 #include <condition_variable>
 #include <vector>
 
-#include "backend/http/router.hpp"
+#include "backend/http/log_target.hpp"
 #include "logging/log.hpp"
 
 namespace corvane {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "backend/http/http_date.hpp"
+#include "backend/http/log_target.hpp"
 #include "backend/http/static_files.hpp"
 #include "logging/log.hpp"
 
@@ -69,8 +70,10 @@ std::optional<PageFile> PageFiles::find(std::string_view request_path) {
 
     auto contents = read_regular_file_stamped(*real, limits_.file_max_bytes);
     if (!contents) {
+        // Per request, so only for those who look: page files are ours and this is rare.
         if (contents.error().refused()) {
-            log::warn("page file not served", {{"path", key}, {"reason", contents.error().reason}});
+            log::event(log::Level::debug, kHttpLogTarget, "page file not served",
+                       {{"path", key}, {"reason", contents.error().reason}});
         }
         return std::nullopt;
     }

@@ -16,16 +16,13 @@
 #include <boost/beast/http.hpp>
 
 #include "backend/elements/element_store.hpp"
+#include "backend/http/log_target.hpp"
 #include "backend/http/page_files.hpp"
 #include "backend/http/shared_text_body.hpp"
 #include "backend/sky/observer_cell.hpp"
 #include "backend/sky/snapshot_channel.hpp"
 
 namespace corvane {
-
-// The HTTP layer's own log target, apart from the application's: the default filter keeps
-// its DEBUG events out and lets its errors through.
-inline constexpr std::string_view kHttpLogTarget = "corvane_http";
 
 using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
 // A snapshot answer shares the published rendering; every other answer owns its body.
