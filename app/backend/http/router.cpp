@@ -14,9 +14,7 @@
 #include "backend/api/passes_route.hpp"
 #include "backend/api/sky_route.hpp"
 #include "backend/api/tle_refresh_route.hpp"
-#include "backend/files/read_file.hpp"
 #include "backend/http/request_target.hpp"
-#include "backend/http/static_files.hpp"
 #include "backend/runtime/pool_parallel_for.hpp"
 #include "backend/runtime/run_blocking.hpp"
 #include "backend/text/case.hpp"
@@ -94,11 +92,9 @@ HttpResponse method_not_allowed(const HttpRequest& request, std::span<const http
     return response;
 }
 
-// A DNS-rebound page reaches us under its own host name; only our loopback names pass.
-bool host_allowed(const HttpRequest& request, uint16_t port) {
-    const auto found = request.find(http::field::host);
-    if (found == request.end()) return false;
-    const std::string_view host = to_std(found->value());
+// A DNS-rebound page reaches us under its own host name; only our loopback names pass, with
+// our port. The same rule holds for the authority of an absolute-form target.
+bool authority_allowed(std::string_view host, uint16_t port) {
     const std::size_t colon = host.rfind(':');
     if (colon == std::string_view::npos) return false;
     const std::string_view name = host.substr(0, colon);
@@ -118,23 +114,36 @@ std::optional<std::string_view> header_value(const HttpRequest& request, http::f
     return to_std(found->value());
 }
 
+bool is_html(std::string_view content_type) { return content_type.find("text/html") != std::string_view::npos; }
+
 // The page's HTML must be fetched anew after an update; scripts and styles are versioned by it.
 void no_cache_html(HttpResponse& response) {
     const auto found = response.find(http::field::content_type);
-    if (found != response.end() && to_std(found->value()).find("text/html") != std::string_view::npos) {
+    if (found != response.end() && is_html(to_std(found->value()))) {
         response.set(http::field::cache_control, "no-cache");
     }
 }
 
-HttpResponse static_response(const HttpRequest& request, const std::filesystem::path& root,
-                             std::string_view path) {
+HttpResponse static_response(const HttpRequest& request, PageFiles& files, std::string_view path) {
     if (!allows(kStaticMethods, request.method())) return method_not_allowed(request, kStaticMethods);
-    const auto file = resolve_static_path(root, path);
+    auto file = files.find(path);
     if (!file) return respond(request, http::status::not_found);
-    auto bytes = read_whole_file(*file);
-    if (!bytes) return respond(request, http::status::not_found);
+
+    const auto now_s = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch()).count();
+    if (still_current(*file, header_value(request, http::field::if_none_match),
+                      header_value(request, http::field::if_modified_since), now_s)) {
+        // The client's copy stands: validators and caching rule, no body, no type.
+        HttpResponse response = respond(request, http::status::not_modified);
+        response.set(http::field::etag, file->etag);
+        response.set(http::field::last_modified, file->last_modified);
+        if (is_html(file->content_type)) response.set(http::field::cache_control, "no-cache");
+        return response;
+    }
     HttpResponse response =
-        respond(request, http::status::ok, content_type_for(*file), std::move(bytes).value());
+        respond(request, http::status::ok, file->content_type, SharedText(std::move(file->bytes)));
+    response.set(http::field::etag, file->etag);
+    response.set(http::field::last_modified, file->last_modified);
     no_cache_html(response);
     return response;
 }
@@ -155,7 +164,7 @@ Router::Router(RouterParts parts, std::optional<std::filesystem::path> static_di
     std::error_code ec;
     if (static_dir && std::filesystem::is_directory(*static_dir, ec)) {
         auto canonical = std::filesystem::canonical(*static_dir, ec);
-        if (!ec) static_dir_ = std::move(canonical);
+        if (!ec) page_files_ = std::make_shared<PageFiles>(std::move(canonical));
     }
 }
 
@@ -179,11 +188,14 @@ asio::awaitable<RouteOutcome> Router::handle(HttpRequest request) const {
     const bool failed = !outcome;
     if (failed) outcome = respond(request, http::status::internal_server_error);
 
-    // A HEAD answer keeps the length of the body it leaves out; the stream's head has none.
+    // A HEAD answer keeps the length of the body it leaves out; the stream's head has none,
+    // and a 304 speaks of the copy the client holds, whose length it knows.
     if (auto* response = std::get_if<HttpResponse>(&*outcome)) {
         const auto type = response->find(http::field::content_type);
         const bool streamed = type != response->end() && to_std(type->value()) == "text/event-stream";
-        if (!streamed) response->content_length(response->body().size());
+        if (!streamed && response->result() != http::status::not_modified) {
+            response->content_length(response->body().size());
+        }
         if (request.method() == http::verb::head) response->body().clear();
     }
 
@@ -210,9 +222,13 @@ asio::awaitable<RouteOutcome> Router::handle(HttpRequest request) const {
 }
 
 asio::awaitable<RouteOutcome> Router::dispatch(const HttpRequest& request) const {
-    if (!host_allowed(request, port_)) co_return respond(request, http::status::forbidden);
+    // One Host only: with two, a check of the first and a reader of the last would disagree.
+    if (request.count(http::field::host) > 1) co_return respond(request, http::status::bad_request);
+    const auto host = header_value(request, http::field::host);
+    if (!host || !authority_allowed(*host, port_)) co_return respond(request, http::status::forbidden);
 
-    const auto [path, query] = split_target(to_std(request.target()));
+    const auto [path, query, authority] = split_target(to_std(request.target()));
+    if (authority && !authority_allowed(*authority, port_)) co_return respond(request, http::status::forbidden);
 
     const Route* route = nullptr;
     for (const Route& candidate : kRoutes) {
@@ -229,10 +245,10 @@ asio::awaitable<RouteOutcome> Router::dispatch(const HttpRequest& request) const
 
     if (!route) {
         // The API's own namespace never falls through to the page files.
-        if (path == "/api" || path.starts_with("/api/") || !static_dir_) {
+        if (path == "/api" || path.starts_with("/api/") || !page_files_) {
             co_return respond(request, http::status::not_found);
         }
-        co_return static_response(request, *static_dir_, path);
+        co_return static_response(request, *page_files_, path);
     }
     if (!allows(route->methods, request.method())) co_return method_not_allowed(request, route->methods);
 

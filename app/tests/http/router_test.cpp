@@ -161,6 +161,33 @@ TEST_F(RouterTest, HostMustBeOurLoopbackNameWithOurPort) {
     }
 }
 
+TEST_F(RouterTest, OneHostOnlyAndAnAbsoluteTargetNamesUsToo) {
+    // Whichever Host a reader took, two of them are one too many.
+    for (const auto& [first, second] : {std::pair{"127.0.0.1:13742", "evil.example"},
+                                        {"evil.example", "127.0.0.1:13742"},
+                                        {"127.0.0.1:13742", "127.0.0.1:13742"}}) {
+        auto r = request(http::verb::get, "/api/v1/health", first);
+        r.insert(http::field::host, second);
+        EXPECT_EQ(call(router, std::move(r)).result_int(), 400) << first << " + " << second;
+    }
+    // The authority of an absolute-form target is held to the Host rule; the path then routes as usual.
+    struct Case { const char* target; int status; };
+    for (const Case c : {Case{"http://127.0.0.1:13742/api/v1/health", 200},
+                         {"http://LOCALHOST:13742/api/v1/health", 200},
+                         {"HTTP://127.0.0.1:13742/api/v1/health", 200},
+                         {"http://127.0.0.1:13742/api/v1/nothing", 404},
+                         {"http://evil.example/api/v1/health", 403},
+                         {"http://evil.example:13742/api/v1/health", 403},
+                         {"http://127.0.0.1:80/api/v1/health", 403},
+                         {"http://127.0.0.1:13742@evil.example/api/v1/health", 403},
+                         {"https://evil.example/api/v1/sky/stream", 403},
+                         {"http:///api/v1/health", 403}}) {
+        auto outcome = run(router, request(http::verb::get, c.target));
+        ASSERT_TRUE(std::holds_alternative<HttpResponse>(outcome)) << c.target;
+        EXPECT_EQ(std::get<HttpResponse>(outcome).result_int(), c.status) << c.target;
+    }
+}
+
 TEST_F(RouterTest, PassSearchFindsTheFirstContainingName) {
     struct Case { std::initializer_list<const char*> store; const char* target; int status; const char* found; };
     for (const Case& c : {Case{{"NOAA 19", "ISS (ZARYA)"}, "/api/v1/passes/iss", 200, "ISS (ZARYA)"},

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "backend/files/paths.hpp"
@@ -201,6 +202,25 @@ TEST_F(LoadStars, AnEmptyCatalogueEndsTheSearch) {
     EXPECT_TRUE(stars.empty());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(ends_with(lines[0], "star catalog loaded count=0 path=" + path("empty.json").string())) << lines[0];
+}
+
+TEST_F(LoadStars, WhatIsNotARegularFileOrTooLargeIsSkippedWithItsReason) {
+    ASSERT_EQ(::mkfifo(path("fifo.json").c_str(), 0600), 0);
+    write("huge.json", "");
+    fs::resize_file(path("huge.json"), kStarCatalogMaxBytes + 1);
+    std::vector<Star> stars;
+    // A FIFO without a writer and /dev/zero would each hold the start-up for ever.
+    const auto lines = load({path("fifo.json"), "/dev/zero", path("huge.json"), path("three.json")}, stars);
+    EXPECT_EQ(stars.size(), 3u);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(ends_with(lines[0], " WARN corvane_app: star catalog skipped path=" + path("fifo.json").string() +
+                                        " reason=not a regular file"))
+        << lines[0];
+    EXPECT_TRUE(ends_with(lines[1], "star catalog skipped path=/dev/zero reason=not a regular file")) << lines[1];
+    EXPECT_TRUE(ends_with(lines[2], "star catalog skipped path=" + path("huge.json").string() +
+                                        " reason=larger than 64 MiB"))
+        << lines[2];
+    EXPECT_TRUE(ends_with(lines[3], "star catalog loaded count=3 path=" + path("three.json").string())) << lines[3];
 }
 
 TEST_F(LoadStars, NoUsableCandidateWarnsOnce) {
