@@ -61,6 +61,9 @@ private:
     boost::asio::awaitable<RouteOutcome> dispatch(const HttpRequest& request) const;
     boost::asio::awaitable<HttpResponse> get_passes(const HttpRequest& request, std::string_view raw_name,
                                                     std::string_view raw_query) const;
+    boost::asio::awaitable<HttpResponse> get_tonight(const HttpRequest& request, std::string_view raw_query) const;
+    boost::asio::awaitable<HttpResponse> get_track(const HttpRequest& request, std::string_view raw_name,
+                                                   std::string_view raw_query) const;
 
     RouterParts parts_;
     std::optional<std::filesystem::path> static_dir_;  // canonical form
