@@ -10,5 +10,6 @@ namespace corvane::cli {
 int run_passes(const std::vector<std::string>& args);
 int run_look(const std::vector<std::string>& args);
 int run_sky(const std::vector<std::string>& args);
+int run_tonight(const std::vector<std::string>& args);
 
 }  // namespace corvane::cli
