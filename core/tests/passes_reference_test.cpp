@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -13,6 +14,7 @@
 
 #include "corvane/passes.hpp"
 #include "corvane/sat.hpp"
+#include "corvane/sgp4.hpp"
 #include "corvane/time.hpp"
 #include "corvane/tle_text.hpp"
 #include "sgp4_lenient_elements.hpp"
@@ -344,6 +346,37 @@ TEST(PredictPasses, DecayEndsTheSearch) {
     }
     // Some site sees the debris before it comes down, so passes before the decay are kept.
     EXPECT_GT(passes_before_decay, 0u);
+}
+
+
+// The bound that lets the scan skip samples must never vouch for a decayed one: over every
+// set of the verification run, near-earth and deep-space, for days before and after their
+// epochs. It must also vouch where nothing decays, or the scan would skip nothing.
+TEST(PredictPasses, DecayBoundNeverVouchesForADecayedSample) {
+    std::ifstream in(std::string(CORVANE_TESTDATA_DIR) + "/sgp4-verification/SGP4-VER.TLE");
+    std::string line1;
+    int vouched = 0, decayed = 0, near_earth_up = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("1 ", 0) == 0) line1 = line;
+        if (line.rfind("2 ", 0) != 0) continue;
+        const auto satellite = sgp4::Satellite::init(testing::lenient_element_set("", line1, line.substr(0, 69)), sgp4::wgs84());
+        if (!satellite) continue;
+        const bool near_earth = std::strtod(line.substr(52, 11).c_str(), nullptr) > 6.4;  // periods under 225 min
+        for (double t = -2880; t <= 7200; t += 7) {
+            const bool safe = satellite->certainly_not_decayed(t);
+            const auto state = satellite->propagate(t);
+            const bool down = !state && state.error().code == 6;
+            decayed += down ? 1 : 0;
+            vouched += safe ? 1 : 0;
+            near_earth_up += near_earth && state ? 1 : 0;
+            EXPECT_FALSE(safe && down) << line1 << " at " << t << " min";
+        }
+    }
+    EXPECT_GT(decayed, 0);
+    std::cout << vouched << " of " << near_earth_up << " near-earth samples that propagate are vouched for\n";
+    EXPECT_GT(vouched, near_earth_up * 3 / 4);
+    const auto iss = sgp4::Satellite::init(parse_element_set("ISS", kIss1, kIss2).value(), sgp4::wgs84()).value();
+    for (double t = 0; t <= 30 * 1440; t += 60) EXPECT_TRUE(iss.certainly_not_decayed(t)) << t;
 }
 
 }  // namespace
