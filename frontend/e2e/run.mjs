@@ -278,15 +278,20 @@ step('Tonight lists the pass; keys and mouse switch the lists; choosing it draws
   await page.click('.right-col [role="tab"]:has-text("Tonight")');
   check(await page.locator('#view-passes').isHidden(), 'the pass list hidden');
   await eventually(async () => (await count('.tonight-panel .tonight-pass')) > 0, 'tonight entries', 30000);
-  const entries = page.locator('.tonight-panel .tonight-pass', { hasText: 'ISS (ZARYA)' });
-  check((await entries.count()) >= 1, 'the ISS listed tonight');
-  const text = (await entries.first().textContent()).replace(/\s+/g, ' ');
-  check(/\d{2}:\d{2} [AP]M \d+m\d{2}s ISS \(ZARYA\) from [NESW]{1,2} · up to [\d.]+°/.test(text), `entry "${text}"`);
+  // The list as the page asked for it a moment ago, and the entry of the pass in it.
+  const tonight = (await getJson('/api/v1/tonight?hours=24')).passes;
+  checkEqual(await count('.tonight-panel .tonight-pass'), tonight.length, 'entries');
+  const index = tonight.findIndex((p) => p.satellite === 'ISS (ZARYA)' && secondsApart(p.rise_utc, sight.entry.rise_utc) < 60);
+  check(index >= 0, `tonight lists the pass rising ${sight.entry.rise_utc}`);
+  const entry = page.locator('.tonight-panel .tonight-pass').nth(index);
+  // Where it appears may take one more request, for a pass that comes out of the shadow.
+  const shape = /\d{2}:\d{2} [AP]M \d+m\d{2}s ISS \(ZARYA\) from [NESW]{1,2} · up to [\d.]+°/;
+  await eventually(async () => shape.test((await entry.textContent()).replace(/\s+/g, ' ')), 'the ISS entry: time, length, satellite, where, how high');
   await page.keyboard.press('ArrowLeft');
   check(await page.locator('#view-tonight').isHidden(), 'ArrowLeft: back to the pass list');
   await page.keyboard.press('ArrowRight');
   check(await page.locator('#view-passes').isHidden(), 'ArrowRight: tonight again');
-  await entries.first().click();
+  await entry.click();
   await checkDrawnTrack('tonight');
   await page.screenshot({ path: join(artifacts, 'track-from-tonight.png') });
   await page.keyboard.press('Escape');
