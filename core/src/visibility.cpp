@@ -18,6 +18,15 @@ double dot(const std::array<double, 3>& a, const std::array<double, 3>& b) {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
+// The Sun at 1 au in the direction of its right ascension and declination.
+std::array<double, 3> sun_at(const EquatorialPosition& sun) {
+    const double ra = sun.ra_deg * kDegToRad;
+    const double dec = sun.dec_deg * kDegToRad;
+    const double cos_dec = std::cos(dec);
+    return {kAstronomicalUnitKm * cos_dec * std::cos(ra), kAstronomicalUnitKm * cos_dec * std::sin(ra),
+            kAstronomicalUnitKm * std::sin(dec)};
+}
+
 // One sample of a pass: its state, and its altitude where the satellite was placed.
 struct Lit {
     double jd;
@@ -37,12 +46,7 @@ std::string_view light_state_name(LightState state) {
 }
 
 std::array<double, 3> sun_position_teme_km(double jd) {
-    const EquatorialPosition sun = body_equatorial(Body::Sun, jd);
-    const double ra = sun.ra_deg * kDegToRad;
-    const double dec = sun.dec_deg * kDegToRad;
-    const double cos_dec = std::cos(dec);
-    return {kAstronomicalUnitKm * cos_dec * std::cos(ra), kAstronomicalUnitKm * cos_dec * std::sin(ra),
-            kAstronomicalUnitKm * std::sin(dec)};
+    return sun_at(body_equatorial(Body::Sun, jd));
 }
 
 bool sunlit(const std::array<double, 3>& satellite_teme_km, const std::array<double, 3>& sun_teme_km) {
@@ -65,10 +69,11 @@ LightCheck::LightCheck(const PreparedSatellite& satellite, const Observer& obser
     : satellite_(satellite), observer_(observer), site_(observer), sun_max_alt_deg_(sun_max_alt_deg) {}
 
 bool LightCheck::dark_at(double jd, std::array<double, 3>* sun_teme_km) const {
+    // body_altaz's own two steps, so that the Sun's place is computed once for both uses.
     const EquatorialPosition sun = body_equatorial(Body::Sun, jd);
     const double sun_alt_deg = equatorial_to_altaz(observer_, sun.ra_deg, sun.dec_deg, jd).altitude_deg;
     if (!(sun_alt_deg <= sun_max_alt_deg_)) return false;
-    if (sun_teme_km) *sun_teme_km = sun_position_teme_km(jd);
+    if (sun_teme_km) *sun_teme_km = sun_at(sun);
     return true;
 }
 

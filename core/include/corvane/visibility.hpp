@@ -59,7 +59,9 @@ struct TrackPoint {
     LightState state;
 };
 
-// The light on one satellite as seen from one observer.
+// The light on one satellite as seen from one observer. Darkness is the Sun's altitude as
+// body_altaz gives it, at most sun_max_alt_deg. Keeps a reference to the satellite, which
+// must outlive it.
 class LightCheck {
 public:
     LightCheck(const PreparedSatellite& satellite, const Observer& observer,
