@@ -14,11 +14,12 @@
 #include "backend/api/passes_route.hpp"
 #include "backend/api/sky_route.hpp"
 #include "backend/api/tle_refresh_route.hpp"
+#include "backend/api/tonight_route.hpp"
+#include "backend/api/track_route.hpp"
 #include "backend/http/request_target.hpp"
 #include "backend/runtime/pool_parallel_for.hpp"
 #include "backend/runtime/run_blocking.hpp"
 #include "backend/text/case.hpp"
-#include "corvane/passes.hpp"
 #include "corvane/time.hpp"
 #include "logging/log.hpp"
 
@@ -29,8 +30,9 @@ namespace asio = boost::asio;
 namespace {
 
 constexpr std::string_view kPassesPrefix = "/api/v1/passes/";
+constexpr std::string_view kTrackSuffix = "/track";
 
-enum class Handler { health, observer, sky, sky_stream, tle_refresh, passes };
+enum class Handler { health, observer, sky, sky_stream, tle_refresh, passes, tonight, track };
 
 constexpr http::verb kRead[] = {http::verb::get, http::verb::head};
 constexpr http::verb kReadAndPut[] = {http::verb::get, http::verb::head, http::verb::put};
@@ -51,8 +53,11 @@ constexpr Route kRoutes[] = {
     {"/api/v1/sky/celestials", Handler::sky, kRead},
     {"/api/v1/sky/satellites", Handler::sky, kRead},
     {"/api/v1/tle/refresh", Handler::tle_refresh, kPost},
+    {"/api/v1/tonight", Handler::tonight, kRead},
 };
+// Matched by their prefix below: "{name}" and "{name}/track".
 constexpr Route kPassesRoute{kPassesPrefix, Handler::passes, kRead};
+constexpr Route kTrackRoute{kPassesPrefix, Handler::track, kRead};
 // The page files answer reads only.
 constexpr std::span<const http::verb> kStaticMethods = kRead;
 
@@ -240,7 +245,12 @@ asio::awaitable<RouteOutcome> Router::dispatch(const HttpRequest& request) const
     std::string_view name_segment;
     if (!route && path.starts_with(kPassesPrefix)) {
         name_segment = path.substr(kPassesPrefix.size());
-        if (!name_segment.empty() && name_segment.find('/') == std::string_view::npos) route = &kPassesRoute;
+        const Route* matched = &kPassesRoute;
+        if (name_segment.ends_with(kTrackSuffix)) {
+            name_segment.remove_suffix(kTrackSuffix.size());
+            matched = &kTrackRoute;
+        }
+        if (!name_segment.empty() && name_segment.find('/') == std::string_view::npos) route = matched;
     }
 
     if (!route) {
@@ -281,6 +291,12 @@ asio::awaitable<RouteOutcome> Router::dispatch(const HttpRequest& request) const
 
         case Handler::passes:
             co_return co_await get_passes(request, name_segment, query);
+
+        case Handler::tonight:
+            co_return co_await get_tonight(request, query);
+
+        case Handler::track:
+            co_return co_await get_track(request, name_segment, query);
     }
     co_return respond(request, http::status::not_found);
 }
@@ -305,11 +321,31 @@ asio::awaitable<HttpResponse> Router::get_passes(const HttpRequest& request, std
     // A month of passes takes a while: keep it off the threads that serve connections.
     // The search's scan is shared out over the same pool, so requests add no threads.
     const ParallelFor parallel = pool_parallel_for(*parts_.compute, search_helpers());
-    std::vector<Pass> passes = co_await run_blocking(*parts_.compute, [&] {
-        return predict_passes(search.satellite().set, search.observer, start_jd, search.days,
-                              search.min_peak_alt_deg, parallel);
-    });
-    co_return respond(request, passes_answer(search, std::move(passes)));
+    PassReport report =
+        co_await run_blocking(*parts_.compute, [&] { return run_pass_search(search, start_jd, parallel); });
+    co_return respond(request, passes_answer(report));
+}
+
+asio::awaitable<HttpResponse> Router::get_tonight(const HttpRequest& request, std::string_view raw_query) const {
+    auto prepared = prepare_tonight(raw_query, *parts_.tles, *parts_.observer);
+    if (auto* refusal = std::get_if<ApiResponse>(&prepared)) co_return respond(request, std::move(*refusal));
+    const TonightRequest& tonight = std::get<TonightRequest>(prepared);
+
+    const double start_jd = Time::from_epoch(std::chrono::system_clock::now()).jd_utc;
+    // Every satellite's search, shared out over the compute pool like a pass search's scan.
+    const ParallelFor parallel = pool_parallel_for(*parts_.compute, search_helpers());
+    ApiResponse answer =
+        co_await run_blocking(*parts_.compute, [&] { return tonight_answer(tonight, start_jd, parallel); });
+    co_return respond(request, std::move(answer));
+}
+
+asio::awaitable<HttpResponse> Router::get_track(const HttpRequest& request, std::string_view raw_name,
+                                                std::string_view raw_query) const {
+    auto prepared = prepare_track(raw_name, raw_query, *parts_.tles, *parts_.observer);
+    if (auto* refusal = std::get_if<ApiResponse>(&prepared)) co_return respond(request, std::move(*refusal));
+    const TrackRequest& track = std::get<TrackRequest>(prepared);
+    ApiResponse answer = co_await run_blocking(*parts_.compute, [&] { return track_answer(track); });
+    co_return respond(request, std::move(answer));
 }
 
 Router build_router(RouterParts parts, std::optional<std::filesystem::path> static_dir, uint16_t listening_port) {
