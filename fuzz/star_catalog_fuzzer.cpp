@@ -47,8 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(!stars.error().empty(), "a refusal says why");
         return 0;
     }
-    const json doc = json::parse(text, nullptr, false);
-    require(!doc.is_discarded(), "an accepted catalogue is JSON");
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::out_of_range& error) {
+        // nlohmann-json refuses numbers beyond the doubles (406), which JSON's grammar allows;
+        // the reader refuses them too where it reads them, and passes over them in ignored values.
+        require(error.id == 406, "an accepted catalogue is JSON");
+        return 0;
+    } catch (const json::exception&) {
+        require(false, "an accepted catalogue is JSON");
+    }
     require(doc.is_array() && doc.size() == stars->size(), "one star per element of the array");
     for (std::size_t i = 0; i < stars->size(); ++i) {
         const Star& ours = (*stars)[i];
