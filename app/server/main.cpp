@@ -25,6 +25,19 @@ struct ServerArgs {
 };
 
 constexpr std::string_view kUsage = "usage: corvane-server [--static DIR]\n";
+constexpr std::string_view kHelp =
+    "usage: corvane-server [--static DIR]\n"
+    "Serves the sky tracker's page, JSON API and live stream on http://127.0.0.1:13742/.\n"
+    "  --static DIR   the page's files (default: static/ beside the program)\n"
+    "  --help         this text\n"
+    "Environment:\n"
+    "  CORVANE_STAR_CATALOG   the star catalogue file to load first\n"
+    "  CORVANE_TLE_HOST       the element service's host[:port]\n"
+    "  CORVANE_TLE_CA_FILE    certificates to trust for that service\n"
+    "  APP_VERSION            the version the health route reports\n"
+    "  SPDLOG_LEVEL           log filter, e.g. debug\n"
+    "  NO_COLOR               log lines without colour\n"
+    "SIGINT or SIGTERM stops it in order.\n";
 
 std::optional<uint16_t> parse_port(std::string_view text) {
     if (text.empty() || text.size() > 5) return std::nullopt;
@@ -98,6 +111,10 @@ int main(int argc, char** argv) {
     if (!corvane::log::install(corvane::log::kMainDefaultFilter)) {
         std::cerr << "Unable to install global subscriber\n";
         return 101;
+    }
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::cout << kHelp;
+        return 0;
     }
     auto args = parse_args(argc, argv);
     if (!args) {

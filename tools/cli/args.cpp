@@ -1,6 +1,7 @@
 #include "args.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <charconv>
 #include <cmath>
 #include <iostream>
@@ -8,6 +9,16 @@
 #include "corvane/time.hpp"
 
 namespace corvane::cli {
+namespace {
+
+// "365", "-18", "0.5": the shortest text of a limit.
+std::string number_text(double x) {
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, x);
+    return ec == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+}  // namespace
 
 Result<Flags, ArgError> Flags::parse(const std::vector<std::string>& args,
                                      const std::vector<std::string_view>& known) {
@@ -67,6 +78,16 @@ Result<double, ArgError> Flags::finite_number(std::string_view flag, double fall
     return x;
 }
 
+Result<double, ArgError> Flags::number_within(std::string_view flag, double fallback, double lowest,
+                                             double highest) const {
+    auto x = finite_number(flag, fallback);
+    if (x.ok() && (*x < lowest || *x > highest)) {
+        return fail(ArgError{std::string(flag) + ": '" + *text(flag) + "' is outside " + number_text(lowest) +
+                             " to " + number_text(highest)});
+    }
+    return x;
+}
+
 Result<Observer, ArgError> observer_from(const Flags& flags) {
     Observer site = Observer::atlanta();
     const auto lat = flags.finite_number("--lat", site.latitude_deg);
@@ -106,10 +127,10 @@ bool take_switch(std::vector<std::string>& args, std::string_view name) {
 Result<double, ArgError> instant_from(const Flags& flags, std::string_view rfc3339_flag,
                                       std::string_view jd_flag) {
     const bool by_text = flags.has(rfc3339_flag), by_jd = flags.has(jd_flag);
-    if (by_text == by_jd) {
-        return fail(ArgError{"give exactly one of " + std::string(rfc3339_flag) + " and " +
-                             std::string(jd_flag)});
+    if (by_text && by_jd) {
+        return fail(ArgError{"give only one of " + std::string(rfc3339_flag) + " and " + std::string(jd_flag)});
     }
+    if (!by_text && !by_jd) return Time::from_epoch(std::chrono::system_clock::now()).jd_utc;
     if (by_jd) return flags.finite_number(jd_flag, 0);
     const std::string text = *flags.text(rfc3339_flag);
     const auto jd = jd_from_rfc3339(text);

@@ -32,6 +32,9 @@ public:
     Result<double, ArgError> number(std::string_view flag, double fallback) const;
     // The same, but only finite values.
     Result<double, ArgError> finite_number(std::string_view flag, double fallback) const;
+    // A finite value from lowest to highest, both included.
+    Result<double, ArgError> number_within(std::string_view flag, double fallback, double lowest,
+                                           double highest) const;
 
 private:
     std::map<std::string, std::string, std::less<>> values_;
@@ -46,7 +49,7 @@ Result<Observer, ArgError> observer_from(const Flags& flags);
 // Takes a flag without a value (such as "--sorted") out of args; whether it was there.
 bool take_switch(std::vector<std::string>& args, std::string_view name);
 
-// The instant named by exactly one of an RFC 3339 flag and a Julian Date flag.
+// The instant named by one of an RFC 3339 flag and a Julian Date flag; now when neither is given.
 Result<double, ArgError> instant_from(const Flags& flags, std::string_view rfc3339_flag,
                                       std::string_view jd_flag);
 

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "backend/files/read_file.hpp"
+#include "backend/text/case.hpp"
 
 namespace corvane::cli {
 
@@ -31,6 +32,15 @@ std::optional<std::vector<NamedElementSet>> read_element_file(std::string_view c
     auto parsed = read_elements(command, path);
     if (!parsed) return std::nullopt;
     return std::move(parsed->sets);
+}
+
+std::vector<NamedElementSet> sets_named(std::vector<NamedElementSet> sets, std::string_view text) {
+    if (text.empty()) return sets;
+    const std::string needle = to_lower_utf8(text);
+    std::erase_if(sets, [&](const NamedElementSet& entry) {
+        return to_lower_utf8(entry.name).find(needle) == std::string::npos;
+    });
+    return sets;
 }
 
 }  // namespace corvane::cli

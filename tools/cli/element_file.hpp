@@ -20,4 +20,7 @@ std::optional<ElementParse> read_elements(std::string_view command, const std::s
 std::optional<std::vector<NamedElementSet>> read_element_file(std::string_view command,
                                                               const std::string& path);
 
+// The sets whose name contains `text` in any letter case, in file order; all for "".
+std::vector<NamedElementSet> sets_named(std::vector<NamedElementSet> sets, std::string_view text);
+
 }  // namespace corvane::cli

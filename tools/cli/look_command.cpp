@@ -1,4 +1,5 @@
-// corvane-cli look: one line of JSON per element set with its place in the sky.
+// corvane-cli look: each element set's place in the sky at one instant, as one line of JSON
+// per set or as a table.
 
 #include <iostream>
 #include <string>
@@ -7,39 +8,64 @@
 #include "command_args.hpp"
 #include "commands.hpp"
 #include "corvane/sat.hpp"
+#include "corvane/time.hpp"
 #include "element_file.hpp"
+#include "table_text.hpp"
 
 namespace corvane::cli {
+namespace {
+
+std::string look_line(const std::string& name, const Result<AltAz, SatError>& at) {
+    std::string out = "{";
+    json_text::append_key(out, "name");
+    json_text::append_string(out, name);
+    out += ',';
+    json_text::append_key(out, "ok");
+    json_text::append_bool(out, at.ok());
+    if (at.ok()) {
+        out += ',';
+        json_text::append_key(out, "altitude_deg");
+        json_text::append_number(out, at->altitude_deg);
+        out += ',';
+        json_text::append_key(out, "azimuth_deg");
+        json_text::append_number(out, at->azimuth_deg);
+    } else {
+        out += ',';
+        json_text::append_key(out, "error");
+        json_text::append_string(out, at.error().message);
+    }
+    out += "}\n";
+    return out;
+}
+
+std::string look_row(const std::string& name, const Result<AltAz, SatError>& at) {
+    const std::string place = at.ok() ? alt_az_columns(at->altitude_deg, at->azimuth_deg) : at.error().message;
+    return column(name, 24) + "  " + place + "\n";
+}
+
+}  // namespace
 
 int run_look(const std::vector<std::string>& args) {
-    const auto given = read_command_args(args, {"--tle", "--at", "--jd", {}});
+    const auto given = read_command_args(args, {"--tle", "--at", "--jd", {"--name", "--format"}});
     if (!given) return bad_arguments("look", given.error());
-
-    const auto sets = read_element_file("look", given->file);
-    if (!sets) return kExitUnreadable;
-    std::string out;
-    for (const auto& entry : *sets) {
-        out += '{';
-        json_text::append_key(out, "name");
-        json_text::append_string(out, entry.name);
-        const auto at = propagate_satellite(entry.set, given->site, given->jd);
-        out += ',';
-        json_text::append_key(out, "ok");
-        json_text::append_bool(out, at.ok());
-        if (at.ok()) {
-            out += ',';
-            json_text::append_key(out, "altitude_deg");
-            json_text::append_number(out, at->altitude_deg);
-            out += ',';
-            json_text::append_key(out, "azimuth_deg");
-            json_text::append_number(out, at->azimuth_deg);
-        } else {
-            out += ',';
-            json_text::append_key(out, "error");
-            json_text::append_string(out, at.error().message);
-        }
-        out += "}\n";
+    const std::string format = given->flags.text("--format").value_or("json");
+    if (format != "json" && format != "table") {
+        return bad_arguments("look", {"--format: '" + format + "' is neither json nor table"});
     }
+
+    auto sets = read_element_file("look", given->file);
+    if (!sets) return kExitUnreadable;
+    const auto named = sets_named(std::move(*sets), given->flags.text("--name").value_or(""));
+    std::string out;
+    if (format == "table") {
+        out = "Satellites seen from " + site_text(given->site) + " at " + utc_text_seconds(given->jd) + "\n" +
+              column("Name", 24) + "  " + alt_az_heading() + "\n";
+    }
+    for (const auto& entry : named) {
+        const auto at = propagate_satellite(entry.set, given->site, given->jd);
+        out += format == "table" ? look_row(entry.name, at) : look_line(entry.name, at);
+    }
+    if (format == "table" && named.empty()) out += "(no element sets)\n";
     std::cout << out;
     return 0;
 }

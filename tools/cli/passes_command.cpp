@@ -8,7 +8,6 @@
 
 #include "backend/api/api_documents.hpp"
 #include "backend/runtime/pool_parallel_for.hpp"
-#include "backend/text/case.hpp"
 #include "backend/text/json_text.hpp"
 #include "command_args.hpp"
 #include "commands.hpp"
@@ -106,10 +105,10 @@ int run_passes(const std::vector<std::string>& args) {
     const std::string& path = given->file;
     const Observer& site = given->site;
     const double start_jd = given->jd;
-    // Zero, negative or NaN days are allowed: the search then finds nothing.
-    const auto days = flags.number("--days", 14);
+    // Zero days are allowed (nothing is found); a negative or endless span is a mistake.
+    const auto days = flags.number_within("--days", 14, 0, 365);
     if (!days) return bad_arguments("passes", days.error());
-    const auto min_alt = flags.number("--min-alt", 10);
+    const auto min_alt = flags.number_within("--min-alt", 10, 0, 90);
     if (!min_alt) return bad_arguments("passes", min_alt.error());
     const auto sun_max_alt = sun_max_alt_from(flags);
     if (!sun_max_alt) return bad_arguments("passes", sun_max_alt.error());
@@ -120,14 +119,9 @@ int run_passes(const std::vector<std::string>& args) {
 
     const auto sets = read_element_file("passes", path);
     if (!sets) return kExitUnreadable;
-    const std::string needle = to_lower_utf8(flags.text("--name").value_or(""));
-    const NamedElementSet* chosen = nullptr;
-    for (const auto& entry : *sets) {
-        if (to_lower_utf8(entry.name).find(needle) != std::string::npos) {
-            chosen = &entry;
-            break;
-        }
-    }
+    const std::string needle = flags.text("--name").value_or("");
+    const auto named = sets_named(std::move(*sets), needle);
+    const NamedElementSet* chosen = named.empty() ? nullptr : &named.front();
     if (chosen == nullptr) {
         std::cerr << "corvane-cli passes: no element set in " << path
                   << (needle.empty() ? std::string() : " whose name contains '" + needle + "'")

@@ -12,6 +12,7 @@
 #include "commands.hpp"
 #include "corvane/time.hpp"
 #include "element_file.hpp"
+#include "sky_table.hpp"
 
 namespace corvane::cli {
 namespace {
@@ -56,9 +57,14 @@ system_clock::time_point instant_of_jd(double jd) {
 int run_sky(const std::vector<std::string>& all_args) {
     std::vector<std::string> args = all_args;
     const bool sorted = take_switch(args, "--sorted");
-    const auto given = read_command_args(args, {"--catalog", "--at", "--jd", {"--tle"}});
+    const auto given = read_command_args(args, {"--catalog", "--at", "--jd", {"--tle", "--format"}});
     if (!given) return bad_arguments("sky", given.error());
     const Flags& flags = given->flags;
+    const std::string format = flags.text("--format").value_or("json");
+    if (format != "json" && format != "table") {
+        return bad_arguments("sky", {"--format: '" + format + "' is neither json nor table"});
+    }
+    if (sorted && format == "table") return bad_arguments("sky", {"--sorted orders JSON keys; a table has none"});
     const system_clock::time_point instant =
         flags.has("--at") ? instant_of_rfc3339(*flags.text("--at")) : instant_of_jd(given->jd);
 
@@ -78,6 +84,10 @@ int run_sky(const std::vector<std::string>& all_args) {
     if (!sky) {
         std::cerr << "corvane-cli sky: " << sky.error() << "\n";
         return kExitUnreadable;
+    }
+    if (format == "table") {
+        std::cout << sky_table(*sky);
+        return 0;
     }
     std::string out = sky_json(*sky, sorted ? KeyOrder::sorted : KeyOrder::declared);
     out += '\n';

@@ -63,7 +63,7 @@ int run_tonight(const std::vector<std::string>& all_args) {
     if (!hours) return bad_arguments("tonight", hours.error());
     if (!(*hours > 0)) return bad_arguments("tonight", {"--hours: " + *flags.text("--hours") + " is not above 0"});
     options.hours = *hours;
-    const auto min_alt = flags.finite_number("--min-alt", 10);
+    const auto min_alt = flags.number_within("--min-alt", 10, 0, 90);
     if (!min_alt) return bad_arguments("tonight", min_alt.error());
     options.min_peak_alt_deg = *min_alt;
     const auto sun_max_alt = sun_max_alt_from(flags);
