@@ -9,6 +9,7 @@ const ARCSEC_TO_RAD = DEG_TO_RAD / 3600;
 /** The three angles in radians for a Julian Date, counted from J2000. */
 export function precessionAngles(jd: number): { zeta: number; z: number; theta: number } {
   const t = (jd - 2451545.0) / 36525.0;
+  // Arcseconds first, then radians: the backend's order of operations.
   const zeta = ((0.017998 * t + 0.30188) * t + 2306.2181) * t * ARCSEC_TO_RAD;
   const z = ((0.018203 * t + 1.09468) * t + 2306.2181) * t * ARCSEC_TO_RAD;
   const theta = ((-0.041833 * t - 0.42665) * t + 2004.3109) * t * ARCSEC_TO_RAD;
@@ -25,14 +26,14 @@ export function precessionMatrix(jd: number): Matrix3 {
   const ct = Math.cos(theta);
   const st = Math.sin(theta);
   return Float64Array.of(
-    cZ * ct * cz - sZ * sz,
-    -cZ * ct * sz - sZ * cz,
-    -cZ * st,
-    sZ * ct * cz + cZ * sz,
-    -sZ * ct * sz + cZ * cz,
-    -sZ * st,
-    st * cz,
-    -st * sz,
+    cz * ct * cZ - sz * sZ,
+    -sz * ct * cZ - cz * sZ,
+    -st * cZ,
+    cz * ct * sZ + sz * cZ,
+    -sz * ct * sZ + cz * cZ,
+    -st * sZ,
+    cz * st,
+    -sz * st,
     ct,
   );
 }
@@ -49,5 +50,5 @@ export function precessInto(m: Matrix3, ra_deg: number, dec_deg: number, out: Fl
   const py = m[3] * x + m[4] * y + m[5] * zc;
   const pz = m[6] * x + m[7] * y + m[8] * zc;
   out[at] = normalizeDeg(Math.atan2(py, px) * RAD_TO_DEG);
-  out[at + 1] = Math.atan2(pz, Math.hypot(px, py)) * RAD_TO_DEG;
+  out[at + 1] = Math.atan2(pz, Math.sqrt(px * px + py * py)) * RAD_TO_DEG;
 }
