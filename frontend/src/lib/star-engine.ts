@@ -97,7 +97,7 @@ export class StarEngine {
     rasterStars({ count: drawn, x: xy.x, y: xy.y, mag: (k) => mag[k] }, side, side, side / MAP_SIZE, request.fade, data);
     const grid = buildGrid(xy.x, xy.y, drawn, MAP_SIZE, GRID_CELL);
 
-    const wantFigures = request.constellations && source === 'catalog';
+    const wantFigures = request.constellations;
     return {
       id,
       request,
