@@ -46,14 +46,15 @@ const backend = new Backend(serverBinary, ['--static', join(frontendDir, 'build'
   NO_COLOR: '1',
 }, join(tmp, 'server.log'));
 
-const context = await chromium.launchPersistentContext(join(tmp, 'profile'), {
+const browserOptions = {
   executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
   headless: true,
   args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync'],
   viewport: { width: 1400, height: 900 },
   locale: 'en-US',
-});
+};
+const context = await chromium.launchPersistentContext(join(tmp, 'profile'), browserOptions);
 await context.addInitScript({ path: join(here, 'instrument.js') });
 const page = context.pages()[0] ?? (await context.newPage());
 const requests = [];
@@ -484,6 +485,20 @@ const median = (xs) => {
   return sorted.length ? sorted[Math.floor(sorted.length / 2)] : NaN;
 };
 
+/** First paint after the first snapshot in a browser with a fresh profile (nothing cached). */
+async function coldFirstPaint() {
+  const cold = await chromium.launchPersistentContext(mkdtempSync(join(tmp, 'cold-')), browserOptions);
+  try {
+    await cold.addInitScript({ path: join(here, 'instrument.js') });
+    const p = cold.pages()[0] ?? (await cold.newPage());
+    await p.goto(`${ORIGIN}/`);
+    await p.waitForFunction(() => window.__corvaneSky.firstFrameMs !== null, null, { timeout: 60000 });
+    return await p.evaluate(() => window.__corvaneSky.firstFrameMs);
+  } finally {
+    await cold.close();
+  }
+}
+
 async function measure(label, snapshots) {
   await page.goto('about:blank');
   await openPage();
@@ -492,12 +507,16 @@ async function measure(label, snapshots) {
   const startEvents = (await stats()).events;
   const startStarFrames = (await stats()).starFrames.length;
   const startBytes = await streamBytes();
-  await page.evaluate(() => window.__corvaneFrames.start());
   const trace = await traceMainThread(context, page, () =>
     page.evaluate((target) => window.__corvaneSkyWait(target), startEvents + snapshots));
-  const frames = await page.evaluate(() => window.__corvaneFrames.stop());
   const s = await stats();
   const snapshotsSeen = Math.max(1, s.events - startEvents);
+  // Dropped frames are counted over the next snapshots, apart from the trace: the counter
+  // asks for every animation frame, which would add work of its own to the figures above.
+  await page.evaluate(() => window.__corvaneFrames.start());
+  await page.evaluate((target) => window.__corvaneSkyWait(target), s.events + snapshots);
+  const frames = await page.evaluate(() => window.__corvaneFrames.stop());
+  const framedSnapshots = Math.max(1, (await stats()).events - s.events);
   const later = s.applies.slice(1).map((a) => a.totalMs);
   const starFrames = s.starFrames.slice(startStarFrames);
   figures.push({
@@ -505,6 +524,7 @@ async function measure(label, snapshots) {
     stars: await drawnStars(),
     wallMedianMs: median(later),
     firstFrameMs: s.firstFrameMs,
+    coldFirstFrameMs: await coldFirstPaint(),
     applyCpuMs: median(trace.skyTasksMs),
     starCpuMs: median(trace.starTasksMs),
     perSnapshotCpuMs: trace.totalMs / snapshotsSeen,
@@ -513,8 +533,8 @@ async function measure(label, snapshots) {
     longTasks: trace.longTasks,
     maxTaskMs: trace.maxTaskMs,
     maxTaskThreadMs: trace.maxTaskThreadMs,
-    droppedPerSnapshot: frames.dropped / snapshotsSeen,
-    streamKbPerSnapshot: (await streamBytes() - startBytes) / 1024 / snapshotsSeen,
+    droppedPerSnapshot: frames.dropped / framedSnapshots,
+    streamKbPerSnapshot: ((await streamBytes()) - startBytes) / 1024 / Math.max(1, (await stats()).events - startEvents),
     via: s.via,
   });
 }
@@ -587,7 +607,7 @@ for (const f of figures) {
   console.log(`    tasks over 50 ms: ${f.longTasks}; longest ${f.maxTaskMs.toFixed(1)} ms wall (${f.maxTaskThreadMs.toFixed(1)} ms thread); dropped frames per snapshot ${f.droppedPerSnapshot.toFixed(1)}`);
   console.log(`    stream read by the ${f.via}; worker threads per snapshot ${f.workerCpuMs.toFixed(1)} ms; star engine per drawing ${f.starWorkMs.toFixed(1)} ms`);
   console.log(`    stream ${f.streamKbPerSnapshot.toFixed(1)} KB per snapshot`);
-  console.log(`    wall clock: apply median ${f.wallMedianMs.toFixed(1)} ms; first paint after the first snapshot ${f.firstFrameMs.toFixed(1)} ms`);
+  console.log(`    wall clock: apply median ${f.wallMedianMs.toFixed(1)} ms; first paint after the first snapshot ${f.coldFirstFrameMs.toFixed(1)} ms in a fresh profile, ${f.firstFrameMs.toFixed(1)} ms warm`);
 }
 if (failed.length) {
   console.log(`e2e: FAILED (server log: ${join(tmp, 'server.log')})`);
