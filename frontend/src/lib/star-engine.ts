@@ -5,7 +5,7 @@
 import { parseCatalog, type StarCatalog } from './catalog';
 import { altAzInFrame, altazFrame, gmstDeg, julianDate } from './astro';
 import { precessInto } from './precession';
-import { magnitudeOrder, placeStars, precessionFor, type PlacedStars } from './star-place';
+import { magnitudeOrder, placeStars, precessionFor, starVectors, type PlacedStars } from './star-place';
 import { rasterStars } from './star-raster';
 import { buildGrid } from './star-grid';
 import { MAP_SIZE, projectThrough } from './sky';
@@ -22,6 +22,7 @@ export interface EngineReply {
 export class StarEngine {
   #catalog: StarCatalog | null = null;
   #order: Int32Array | null = null;
+  #vectors: Float64Array | null = null;
   #given: GivenStars | null = null;
   #givenOrder: Int32Array | null = null;
   #vertices: Float64Array | null = null;
@@ -34,6 +35,7 @@ export class StarEngine {
         if (!parsed.ok) return { message: { kind: 'catalog', ok: false, error: parsed.error }, transfer: [] };
         this.#catalog = parsed.catalog;
         this.#order = magnitudeOrder(parsed.catalog.mag);
+        this.#vectors = starVectors(parsed.catalog.ra_deg, parsed.catalog.dec_deg);
         this.#given = null;
         return { message: { kind: 'catalog', ok: true, count: parsed.catalog.count }, transfer: [] };
       }
@@ -72,7 +74,7 @@ export class StarEngine {
       source = 'given';
     } else if (this.#catalog && this.#order) {
       const c = this.#catalog;
-      placed = placeStars(c.ra_deg, c.dec_deg, this.#order, request);
+      placed = placeStars(c.ra_deg, c.dec_deg, this.#order, request, undefined, this.#vectors ?? undefined);
       hipOf = (i) => c.hip[i];
       magOf = (i) => c.mag[i];
       source = 'catalog';

@@ -3,7 +3,7 @@ import { resolve } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { gmstDeg, instantFromText, julianDate, msFromInstant, normalizeDeg } from './astro';
 import { precessInto, precessionMatrix } from './precession';
-import { magnitudeOrder, placeStars } from './star-place';
+import { magnitudeOrder, placeStars, starVectors } from './star-place';
 
 // What the backend's command-line tool lists for a sample of the shipped catalogue
 // (scripts/page-star-fixture writes it).
@@ -32,6 +32,25 @@ describe('star places as the backend computes them', () => {
       });
     }
     expect(worst.error, worst.where).toBeLessThan(1e-9);
+  });
+
+  it('passes over only stars below the horizon when it skips by direction, plain and apparent', () => {
+    const ra = Float64Array.from(fixture.stars, (s) => s[1]);
+    const dec = Float64Array.from(fixture.stars, (s) => s[2]);
+    const order = magnitudeOrder(Float64Array.from(fixture.stars, (s) => s[3]));
+    const vectors = starVectors(ra, dec);
+    for (const c of fixture.cases) {
+      for (const precise of [false, true]) {
+        const at = { instant: instantFromText(c.timestamp_utc)!, latitude_deg: c.latitude_deg, longitude_deg: c.longitude_deg, precise };
+        expect(placeStars(ra, dec, order, at, undefined, vectors)).toEqual(placeStars(ra, dec, order, at));
+      }
+    }
+    // Stars a hair above and below the horizon (the zenith at the pole is the pole itself).
+    const edge = Float64Array.of(0.02, 0.001, -0.001, -0.02);
+    const flat = new Float64Array(4).fill(123.4);
+    const poleAt = { instant: instantFromText('2026-12-20T21:14:00Z')!, latitude_deg: 90, longitude_deg: 0, precise: false };
+    const placed = placeStars(flat, edge, Int32Array.of(0, 1, 2, 3), poleAt, undefined, starVectors(flat, edge));
+    expect(Array.from(placed.index.slice(0, placed.count))).toEqual([0, 1]);
   });
 
   it('reads instants to the nanosecond and forms the Julian Date and sidereal time as the backend does', () => {
