@@ -93,8 +93,8 @@ step('server starts and loads the element sets', async () => {
 step('map and list fill from the stream', async () => {
   await openPage();
   checkEqual(await page.title(), 'Corvane Tracker', 'title');
-  const s = await stats();
-  check(s.events >= 1, 'a sky event arrived');
+  // The start request can put the first stars on the map before the stream's first event.
+  await eventually(async () => (await stats()).events >= 1, 'a sky event arrived', 30000);
   // Headings and rows are read in one task, so a snapshot arriving in between cannot split them.
   const { headings, starRows, sats } = await page.evaluate(() => ({
     headings: [...document.querySelectorAll('.obj-panel h3')].map((h) => h.textContent),
