@@ -7,3 +7,8 @@ interface ImportMetaEnv {
   readonly VITE_ANALYTICS_SCRIPT_PATH?: string;
   readonly VITE_ANALYTICS_WEBSITE_ID?: string;
 }
+
+declare module 'virtual:constellations' {
+  const figures: import('./src/lib/constellations').Constellations;
+  export default figures;
+}

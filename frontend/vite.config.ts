@@ -1,7 +1,9 @@
 import { defineConfig, loadEnv, type Plugin } from 'vite';
 import { svelte } from '@sveltejs/vite-plugin-svelte';
 import { svelteTesting } from '@testing-library/svelte/vite';
+import { readFileSync } from 'node:fs';
 import { injectAnalytics } from './src/lib/analytics.ts';
+import { compactConstellations } from './src/lib/constellations.ts';
 
 function analytics(env: Record<string, string>): Plugin {
   return {
@@ -13,10 +15,27 @@ function analytics(env: Record<string, string>): Plugin {
   };
 }
 
+// The constellation figures and names of the star-map data set (npm d3-celestial), made
+// compact at build time: `import figures from 'virtual:constellations'`.
+function constellations(): Plugin {
+  const id = 'virtual:constellations';
+  const data = (name: string) =>
+    JSON.parse(readFileSync(new URL(`./node_modules/d3-celestial/data/${name}`, import.meta.url), 'utf8'));
+  return {
+    name: 'corvane-constellations',
+    resolveId: (source) => (source === id ? `\0${id}` : null),
+    load(resolved) {
+      if (resolved !== `\0${id}`) return null;
+      const figures = compactConstellations(data('constellations.lines.json'), data('constellations.json'));
+      return `export default ${JSON.stringify(figures)};`;
+    },
+  };
+}
+
 export default defineConfig(({ mode }) => {
   const env = loadEnv(mode, process.cwd(), 'VITE_');
   return {
-    plugins: [svelte(), svelteTesting(), analytics(env)],
+    plugins: [svelte(), svelteTesting(), analytics(env), constellations()],
     build: {
       outDir: 'build',
       emptyOutDir: true,

@@ -3,35 +3,58 @@
 // first snapshot takes to reach the screen. The page reads the stream in a worker when it
 // can, and with an EventSource of its own otherwise: both ways are wrapped.
 (() => {
-  const stats = { events: 0, applies: [], firstFrameMs: null, via: null };
+  const stats = { events: 0, bytes: 0, applies: [], firstFrameMs: null, via: null, starFrames: [] };
   window.__corvaneSky = stats;
 
   // The first snapshot comes from the stream or from the start request, whichever is
   // first; the map shows it once its first star is in the document and a frame holding
   // it has been painted (the second animation frame after that starts after the paint).
+  // The stars are drawn on a canvas that counts them in its data-stars attribute.
   let firstEventAt = null;
   const firstStars = new MutationObserver(() => {
-    if (!document.querySelector('svg.skymap g.stars circle')) return;
+    if (!(Number(document.querySelector('canvas.sky-stars')?.getAttribute('data-stars')) > 0)) return;
     firstStars.disconnect();
     requestAnimationFrame(() => requestAnimationFrame(() => {
       const painted = performance.now();
-      const request = performance.getEntriesByName(new URL('/api/v1/sky', location.href).href)[0];
+      const request = performance.getEntriesByType('resource').find((e) => new URL(e.name).pathname === '/api/v1/sky');
       const arrivals = [firstEventAt, request?.responseEnd].filter((t) => t != null && t <= painted);
       stats.firstFrameMs = painted - Math.min(...arrivals);
     }));
   });
-  firstStars.observe(document, { childList: true, subtree: true });
+  firstStars.observe(document, { childList: true, subtree: true, attributes: true, attributeFilter: ['data-stars'] });
+  // Animation frames while a test watches: a gap of n frame intervals drops n − 1 frames.
+  let frameTimes = null;
+  window.__corvaneFrames = {
+    start() {
+      frameTimes = [];
+      const tick = (t) => {
+        if (!frameTimes) return;
+        frameTimes.push(t);
+        requestAnimationFrame(tick);
+      };
+      requestAnimationFrame(tick);
+    },
+    stop() {
+      const times = frameTimes ?? [];
+      frameTimes = null;
+      let dropped = 0;
+      for (let i = 1; i < times.length; i++) dropped += Math.max(0, Math.round((times[i] - times[i - 1]) / (1000 / 60)) - 1);
+      return { frames: times.length, dropped };
+    },
+  };
+
   // The last event's data, read only when a test asks: parsing it per event would add
   // work of the harness to the main thread being measured.
   let lastData = null;
-  window.__corvaneLastObserver = () => {
+  const lastSnapshot = () => {
     try {
-      const text = typeof lastData === 'string' ? lastData : new TextDecoder().decode(lastData);
-      return JSON.parse(text).observer ?? null;
+      return JSON.parse(typeof lastData === 'string' ? lastData : new TextDecoder().decode(lastData));
     } catch {
       return null;
     }
   };
+  window.__corvaneLastObserver = () => lastSnapshot()?.observer ?? null;
+  window.__corvaneLastTimestamp = () => lastSnapshot()?.timestamp_utc ?? null;
 
   // Resolves once `count` events have been applied; lets a test wait without probing the
   // page, which would add tasks of its own to the main thread under measurement.
@@ -53,6 +76,7 @@
       void document.body.offsetHeight;
       const t2 = performance.now();
       stats.events += 1;
+      stats.bytes += typeof data === 'string' ? new Blob([data]).size : data.byteLength;
       stats.via = via;
       stats.applies.push({ scriptMs: t1 - t0, layoutMs: t2 - t1, totalMs: t2 - t0 });
       lastData = data;
@@ -73,15 +97,32 @@
     return onSource.call(this, type, wrapped, options);
   };
 
-  const onWorker = Worker.prototype.addEventListener;
-  Worker.prototype.addEventListener = function (type, listener, options) {
+  // The star layer's worker (its script is named star-worker) is told apart by its address.
+  const BaseWorker = window.Worker;
+  window.Worker = class extends BaseWorker {
+    constructor(url, options) {
+      super(url, options);
+      this.corvaneStars = String(url).includes('star-worker');
+    }
+  };
+
+  const onWorker = BaseWorker.prototype.addEventListener;
+  BaseWorker.prototype.addEventListener = function (type, listener, options) {
     if (type !== 'message') return onWorker.call(this, type, listener, options);
     const worker = this;
-    const wrapped = function corvaneSkyListener(event) {
-      const m = event.data;
-      if (m?.kind === 'event' && m.type === 'sky') measured(m.data, 'worker', () => listener.call(worker, event));
-      else listener.call(worker, event);
-    };
+    const wrapped = worker.corvaneStars
+      ? function corvaneStarListener(event) {
+        const m = event.data;
+        if (m?.kind !== 'frame') return listener.call(worker, event);
+        const t0 = performance.now();
+        listener.call(worker, event);
+        stats.starFrames.push({ workMs: m.frame.workMs, scriptMs: performance.now() - t0, drawn: m.frame.drawn, up: m.frame.count });
+      }
+      : function corvaneSkyListener(event) {
+        const m = event.data;
+        if (m?.kind === 'event' && m.type === 'sky') measured(m.data, 'worker', () => listener.call(worker, event));
+        else listener.call(worker, event);
+      };
     return onWorker.call(this, type, wrapped, options);
   };
 })();

@@ -46,14 +46,15 @@ const backend = new Backend(serverBinary, ['--static', join(frontendDir, 'build'
   NO_COLOR: '1',
 }, join(tmp, 'server.log'));
 
-const context = await chromium.launchPersistentContext(join(tmp, 'profile'), {
+const browserOptions = {
   executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
   headless: true,
   args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync'],
   viewport: { width: 1400, height: 900 },
   locale: 'en-US',
-});
+};
+const context = await chromium.launchPersistentContext(join(tmp, 'profile'), browserOptions);
 await context.addInitScript({ path: join(here, 'instrument.js') });
 const page = context.pages()[0] ?? (await context.newPage());
 const requests = [];
@@ -67,10 +68,17 @@ const statusLine = () => text('header .sub');
 const stats = () => page.evaluate(() => window.__corvaneSky);
 const box = (selector) => page.locator(selector).first().boundingBox();
 const figures = [];
+// Bytes of snapshot events the page has received so far (the harness keeps their lengths).
+const streamBytes = () => page.evaluate(() => window.__corvaneSky.bytes);
+
+// The stars are pixels on a canvas; the canvas says how many it holds.
+const STAR_CANVAS = 'canvas.sky-stars';
+const drawnStars = async () => Number(await page.getAttribute(STAR_CANVAS, 'data-stars'));
+const starsUp = async () => Number(await page.getAttribute(STAR_CANVAS, 'data-up'));
 
 async function openPage() {
   await page.goto(`${ORIGIN}/`);
-  await eventually(async () => (await count('svg.skymap g.stars circle')) > 0, 'stars on the map', 60000);
+  await eventually(async () => (await drawnStars()) > 0, 'stars on the map', 60000);
 }
 
 async function waitForElementSets() {
@@ -85,8 +93,8 @@ step('server starts and loads the element sets', async () => {
 step('map and list fill from the stream', async () => {
   await openPage();
   checkEqual(await page.title(), 'Corvane Tracker', 'title');
-  const s = await stats();
-  check(s.events >= 1, 'a sky event arrived');
+  // The start request can put the first stars on the map before the stream's first event.
+  await eventually(async () => (await stats()).events >= 1, 'a sky event arrived', 30000);
   // Headings and rows are read in one task, so a snapshot arriving in between cannot split them.
   const { headings, starRows, sats } = await page.evaluate(() => ({
     headings: [...document.querySelectorAll('.obj-panel h3')].map((h) => h.textContent),
@@ -96,9 +104,11 @@ step('map and list fill from the stream', async () => {
   check(headings[0] === 'Celestial Bodies', `first group heading ${headings[0]}`);
   const starHeading = headings.find((h) => h.startsWith('Stars ('));
   check(starHeading, `a stars group in ${headings}`);
-  const mapStars = await count('svg.skymap g.stars circle');
+  const [up, drawn] = [await starsUp(), await drawnStars()];
   checkEqual(starHeading, `Stars (${starRows})`, 'star heading counts the rows');
-  check(mapStars > 1000 && mapStars <= 8874, `map stars ${mapStars}`);
+  // Daylight hides the fainter stars; above the horizon are about half the catalogue.
+  check(up > 1000 && up <= 8874 && drawn >= 1 && drawn <= up, `map stars: ${drawn} drawn of ${up} up`);
+  check(starRows >= 1 && starRows < up, `the list holds the brighter stars only: ${starRows} rows of ${up}`);
   const satHeading = headings.find((h) => h.startsWith('Satellites ('));
   if (satHeading) checkEqual(satHeading, `Satellites (${sats})`, 'satellites on map and list');
   check((await count('svg.skymap g.body')) >= 1 || (await count('.obj-panel .name[class*="body-"]')) >= 1, 'bodies shown');
@@ -319,6 +329,122 @@ step('about screen opens with F1 and the title, closes with Escape and the backd
   await page.locator('.overlay').waitFor({ state: 'detached' });
 });
 
+// The map's projection, as the page draws it (map view): client coordinates of a place.
+async function mapPoint(altitude_deg, azimuth_deg) {
+  const b = await box('svg.skymap');
+  const rho = 320 * (1 - altitude_deg / 90);
+  const theta = ((azimuth_deg - 90) * Math.PI) / 180;
+  return { x: b.x + ((360 + rho * Math.cos(theta)) * b.width) / 720, y: b.y + ((360 + rho * Math.sin(theta)) * b.height) / 720 };
+}
+
+const blur = () => page.evaluate(() => document.activeElement?.blur());
+const shownAt = async () => /showing (\d{4}-\d{2}-\d{2} \d{2}:\d{2}) — not live$/.exec((await statusLine()).replace(/\s+/g, ' '))?.[1] ?? null;
+// Whether the backend serves the catalogue (and so the sky at any instant).
+const servesCatalogue = async () => (await fetch(`${ORIGIN}/api/v1/stars/catalog`, { method: 'HEAD' })).ok;
+
+/** Hovers the brightest star well up (or, by day, a body) and checks the info box. */
+async function checkHover(what) {
+  const sky = await getJson('/api/v1/sky?precise=1');
+  const sun = sky.celestials.find((c) => c.body === 'Sun');
+  let target;
+  if (sun && sun.altitude_deg > -6) {
+    // By day only the brightest stars are drawn; the Sun itself is the sure target.
+    const body = sky.celestials.find((c) => c.altitude_deg > 5);
+    target = { name: body.body, kind: 'body', altitude_deg: body.altitude_deg, azimuth_deg: body.azimuth_deg };
+  } else {
+    const star = sky.stars.filter((st) => st.altitude_deg > 20 && st.name).sort((a, b) => a.mag - b.mag)[0];
+    target = { name: star.name, kind: 'star', mag: star.mag, altitude_deg: star.altitude_deg, azimuth_deg: star.azimuth_deg };
+  }
+  const at = await mapPoint(target.altitude_deg, target.azimuth_deg);
+  await page.mouse.move(at.x, at.y);
+  await eventually(async () => (await count('.hover-info')) === 1, `hover info over ${target.name} (${what})`, 5000);
+  checkEqual([await text('.hover-info .name'), await text('.hover-info .kind')], [target.name, target.kind], `hover info (${what})`);
+  if (target.kind === 'star') check((await text('.hover-info .mag')) === `mag ${target.mag.toFixed(2)}`, `hover magnitude ${await text('.hover-info .mag')}`);
+  check(/^alt -?\d+\.\d° · az \d+\.\d° [NESW]{1,2}$/.test(await text('.hover-info .where')), `hover place ${await text('.hover-info .where')}`);
+  await page.mouse.move(5, 5);
+  await eventually(async () => (await count('.hover-info')) === 0, 'hover info gone', 5000);
+}
+
+step('hovering a star or body shows its name, magnitude and place', async () => {
+  await checkHover('shipped catalogue');
+});
+
+step('time control: set a time, step, play, back to Now', async () => {
+  const field = page.locator('.time-bar input.when');
+  await field.fill('2026-12-20T21:14');
+  await field.press('Enter');
+  await blur();
+  await eventually(async () => (await shownAt()) === '2026-12-20 21:14', 'status line says not live', 5000);
+  check(await page.locator('.time-bar button.now').evaluate((b) => !b.classList.contains('live')), 'Now is offered');
+  const keys = [[']', '2026-12-20 21:15'], ['}', '2026-12-20 22:15'], ['>', '2026-12-21 22:15'], ['[', '2026-12-21 22:14']];
+  for (const [key, want] of keys) {
+    await page.keyboard.press(key);
+    await eventually(async () => (await shownAt()) === want, `after ${key}: ${want}`, 5000);
+  }
+  await page.locator('.time-bar button.step', { hasText: '−1d' }).click();
+  await eventually(async () => (await shownAt()) === '2026-12-20 22:14', 'a step by button', 5000);
+  checkEqual(await field.inputValue(), '2026-12-20T22:14', 'the field follows the steps');
+  if (await servesCatalogue()) {
+    // The stream starts again from the shown instant once the steps settle.
+    await eventually(async () => (await page.evaluate(() => window.__corvaneLastTimestamp()))?.startsWith('2026-12-20T'), 'a snapshot of the shown time', 15000);
+  }
+  mkdirSync(artifacts, { recursive: true });
+  await page.screenshot({ path: join(artifacts, 'time-travel-2026-12-20.png') });
+
+  await page.keyboard.press('3');
+  await eventually(async () => {
+    const shown = await shownAt();
+    return shown !== null && shown >= '2026-12-20 22:24';
+  }, 'the clock runs at 600 times real time', 10000);
+  await page.keyboard.press('p');
+  const paused = await shownAt();
+  await page.waitForTimeout(1500);
+  checkEqual(await shownAt(), paused, 'paused clock stands still');
+
+  await page.locator('.time-bar button.now').click();
+  await eventually(async () => STATUS_RE.test(await statusLine()), 'live status line again', 5000);
+  check((await shownAt()) === null, 'not live is gone');
+});
+
+step('constellations toggle; sky view mirrors the map and is remembered', async () => {
+  const figuresShown = async () => [await count('svg.sky-base g.figures path'), await count('svg.sky-base g.figures text')];
+  await eventually(async () => (await figuresShown())[0] === 1, 'constellation lines', 10000);
+  check((await figuresShown())[1] >= 10, `constellation names ${(await figuresShown())[1]}`);
+  const toggle = page.locator('.figures-toggle input');
+  await toggle.uncheck();
+  await eventually(async () => (await figuresShown())[0] === 0, 'lines gone', 5000);
+  await toggle.check();
+  await eventually(async () => (await figuresShown())[0] === 1, 'lines back', 5000);
+
+  const east = () => page.locator('svg.sky-base g.compass text', { hasText: 'E' }).getAttribute('x');
+  checkEqual(await east(), '696', 'map view: east on the right');
+  await page.locator('.views button', { hasText: 'Sky view' }).click();
+  checkEqual(await east(), '24', 'sky view: east on the left');
+  await openPage();
+  checkEqual(await east(), '24', 'sky view remembered');
+  await page.locator('.views button', { hasText: 'Map view' }).click();
+  checkEqual(await east(), '696', 'back to map view');
+});
+
+step('search finds a star, a body and a satellite', async () => {
+  const find = page.locator('.finder input.find');
+  const choose = async (query, label) => {
+    await find.fill(query);
+    await page.locator('.finder .hit', { hasText: label }).first().click();
+    await eventually(async () => (await text('.finder .note'))?.startsWith(label.split(' · ')[0]), `note for ${label}`, 5000);
+  };
+  await choose('sirius', 'Sirius · HIP 32349');
+  await choose('HIP 11767', 'Polaris · HIP 11767');
+  await eventually(async () => (await count('.obj-panel .found')) === 1, 'Polaris marked in the list', 5000);
+  await eventually(async () => (await count('svg.skymap circle.found-mark')) === 1, 'Polaris marked on the map', 5000);
+  await choose('Moon', 'Moon');
+  // Satellites are found among those in the snapshot (the ones up now).
+  const up = (await getJson('/api/v1/sky')).satellites;
+  if (up.length) await choose(up[0].name.toLowerCase(), up[0].name);
+  await page.keyboard.press('Escape');
+  await eventually(async () => (await count('svg.skymap circle.found-mark')) === 0, 'Escape clears the find', 5000);
+});
+
 step('wide layout and screenshot at 1400 x 900', async () => {
   await page.setViewportSize({ width: 1400, height: 900 });
   const [left, map, right] = [await box('.left-col'), await box('.map-col'), await box('.right-col')];
@@ -341,7 +467,7 @@ step('narrow layout and screenshot at 900 x 600', async () => {
 step('banner while the backend is down, gone when it returns', async () => {
   await backend.stop();
   await eventually(async () => (await count('main > div.err')) && (await text('main > div.err')) === 'stream disconnected — reconnecting…', 'banner', 15000);
-  check((await count('svg.skymap g.stars circle')) > 0, 'map keeps the last snapshot');
+  check((await drawnStars()) > 0, 'map keeps the last snapshot');
   await backend.start();
   await eventually(async () => (await count('main > div.err')) === 0, 'banner removed', 30000);
 });
@@ -354,25 +480,61 @@ step('any other path shows the error view', async () => {
   await other.close();
 });
 
+const median = (xs) => {
+  const sorted = [...xs].sort((x, y) => x - y);
+  return sorted.length ? sorted[Math.floor(sorted.length / 2)] : NaN;
+};
+
+/** First paint after the first snapshot in a browser with a fresh profile (nothing cached). */
+async function coldFirstPaint() {
+  const cold = await chromium.launchPersistentContext(mkdtempSync(join(tmp, 'cold-')), browserOptions);
+  try {
+    await cold.addInitScript({ path: join(here, 'instrument.js') });
+    const p = cold.pages()[0] ?? (await cold.newPage());
+    await p.goto(`${ORIGIN}/`);
+    await p.waitForFunction(() => window.__corvaneSky.firstFrameMs !== null, null, { timeout: 60000 });
+    return await p.evaluate(() => window.__corvaneSky.firstFrameMs);
+  } finally {
+    await cold.close();
+  }
+}
+
 async function measure(label, snapshots) {
   await page.goto('about:blank');
   await openPage();
   await eventually(async () => (await stats()).firstFrameMs !== null, 'first snapshot on screen', 60000);
   // Snapshots under the tracer: thread time of the renderer's main thread.
   const startEvents = (await stats()).events;
+  const startStarFrames = (await stats()).starFrames.length;
+  const startBytes = await streamBytes();
   const trace = await traceMainThread(context, page, () =>
     page.evaluate((target) => window.__corvaneSkyWait(target), startEvents + snapshots));
   const s = await stats();
-  const later = s.applies.slice(1).map((a) => a.totalMs).sort((a, b) => a - b);
-  const sky = [...trace.skyTasksMs].sort((a, b) => a - b);
+  const snapshotsSeen = Math.max(1, s.events - startEvents);
+  // Dropped frames are counted over the next snapshots, apart from the trace: the counter
+  // asks for every animation frame, which would add work of its own to the figures above.
+  await page.evaluate(() => window.__corvaneFrames.start());
+  await page.evaluate((target) => window.__corvaneSkyWait(target), s.events + snapshots);
+  const frames = await page.evaluate(() => window.__corvaneFrames.stop());
+  const framedSnapshots = Math.max(1, (await stats()).events - s.events);
+  const later = s.applies.slice(1).map((a) => a.totalMs);
+  const starFrames = s.starFrames.slice(startStarFrames);
   figures.push({
     label,
-    stars: await count('svg.skymap g.stars circle'),
-    wallMedianMs: later[Math.floor(later.length / 2)],
+    stars: await drawnStars(),
+    wallMedianMs: median(later),
     firstFrameMs: s.firstFrameMs,
-    applyCpuMs: sky[Math.floor(sky.length / 2)] ?? NaN,
-    perSnapshotCpuMs: trace.totalMs / Math.max(1, (s.events - startEvents)),
-    workerCpuMs: trace.workerMs / Math.max(1, (s.events - startEvents)),
+    coldFirstFrameMs: await coldFirstPaint(),
+    applyCpuMs: median(trace.skyTasksMs),
+    starCpuMs: median(trace.starTasksMs),
+    perSnapshotCpuMs: trace.totalMs / snapshotsSeen,
+    workerCpuMs: trace.workerMs / snapshotsSeen,
+    starWorkMs: median(starFrames.map((f) => f.workMs)),
+    longTasks: trace.longTasks,
+    maxTaskMs: trace.maxTaskMs,
+    maxTaskThreadMs: trace.maxTaskThreadMs,
+    droppedPerSnapshot: frames.dropped / framedSnapshots,
+    streamKbPerSnapshot: ((await streamBytes()) - startBytes) / 1024 / Math.max(1, (await stats()).events - startEvents),
     via: s.via,
   });
 }
@@ -381,13 +543,42 @@ async function measure(label, snapshots) {
 step('performance with the shipped catalogue', async () => {
   await measure('shipped catalogue', 5);
   checkEqual(figures.at(-1).via, 'worker', 'stream read by');
+  await page.screenshot({ path: join(artifacts, 'catalogue-naked-eye.png') });
 });
 
-step('performance with all Hipparcos stars (for information)', async () => {
+// Where the full catalogue lies: beside the shipped one, or still among the test data.
+const fullCatalogue = [join(repoRoot, 'data', 'hipparcos_all.json'), join(testData, 'stars', 'hipparcos_all.json')].find(existsSync);
+
+step('all Hipparcos stars: drawn, hovered, and the performance', async () => {
   await backend.stop();
-  await backend.start({ CORVANE_STAR_CATALOG: join(testData, 'stars', 'hipparcos_all.json') });
+  await backend.start({ CORVANE_STAR_CATALOG: fullCatalogue });
   await waitForElementSets();
   await measure('hipparcos_all.json', 3);
+  const up = await starsUp();
+  check(up > 40000 && up <= 118216, `stars up with the full catalogue: ${up}`);
+  await page.screenshot({ path: join(artifacts, 'catalogue-full.png') });
+  await checkHover('full catalogue');
+});
+
+step('time control at 600 times real time with all stars (figures)', async () => {
+  await page.keyboard.press('3');
+  const before = (await stats()).starFrames.length;
+  const started = Date.now();
+  const trace = await traceMainThread(context, page, () => page.waitForTimeout(3000));
+  const seconds = (Date.now() - started) / 1000;
+  const frames = (await stats()).starFrames.slice(before);
+  await page.locator('.time-bar button.now').click();
+  check(frames.length > 3, `star drawings while playing: ${frames.length}`);
+  figures.push({
+    label: 'play',
+    seconds,
+    starFrames: frames.length,
+    perFrameCpuMs: trace.totalMs / Math.max(1, frames.length),
+    starCpuMs: median(trace.starTasksMs),
+    starWorkMs: median(frames.map((f) => f.workMs)),
+    maxTaskMs: trace.maxTaskMs,
+    maxTaskThreadMs: trace.maxTaskThreadMs,
+  });
 });
 
 step('no script errors on the page', async () => {
@@ -403,13 +594,20 @@ try {
   elements.child.kill('SIGTERM');
 }
 
-console.log(`performance (Chromium main thread; budget 30 ms per snapshot, 500 ms to first paint; load average ${loadavg().map((l) => l.toFixed(1)).join(' ')}):`);
+console.log(`performance (Chromium, 1400 x 900; load average ${loadavg().map((l) => l.toFixed(1)).join(' ')}):`);
 for (const f of figures) {
+  if (f.label === 'play') {
+    console.log(`  time control at 600x: ${f.starFrames} star drawings in ${f.seconds.toFixed(1)} s; main-thread thread time per drawing ${f.perFrameCpuMs.toFixed(1)} ms`);
+    console.log(`    (star task median ${f.starCpuMs.toFixed(1)} ms, worker ${f.starWorkMs.toFixed(1)} ms; longest main-thread task ${f.maxTaskMs.toFixed(1)} ms wall, ${f.maxTaskThreadMs.toFixed(1)} ms thread)`);
+    continue;
+  }
   console.log(`  ${f.label}: ${f.stars} stars on the map`);
-  console.log(`    snapshot apply (parse, update, DOM patch), thread time: median ${f.applyCpuMs.toFixed(1)} ms`);
+  console.log(`    snapshot apply (parse, update), thread time: median ${f.applyCpuMs.toFixed(1)} ms; star drawing put on screen: median ${f.starCpuMs.toFixed(1)} ms`);
   console.log(`    all main-thread work per snapshot (with style, layout, paint), thread time: ${f.perSnapshotCpuMs.toFixed(1)} ms`);
-  console.log(`    stream read by the ${f.via}; worker thread time per snapshot: ${f.workerCpuMs.toFixed(1)} ms`);
-  console.log(`    wall clock: apply median ${f.wallMedianMs.toFixed(1)} ms; first paint after the first snapshot ${f.firstFrameMs.toFixed(1)} ms`);
+  console.log(`    tasks over 50 ms: ${f.longTasks}; longest ${f.maxTaskMs.toFixed(1)} ms wall (${f.maxTaskThreadMs.toFixed(1)} ms thread); dropped frames per snapshot ${f.droppedPerSnapshot.toFixed(1)}`);
+  console.log(`    stream read by the ${f.via}; worker threads per snapshot ${f.workerCpuMs.toFixed(1)} ms; star engine per drawing ${f.starWorkMs.toFixed(1)} ms`);
+  console.log(`    stream ${f.streamKbPerSnapshot.toFixed(1)} KB per snapshot`);
+  console.log(`    wall clock: apply median ${f.wallMedianMs.toFixed(1)} ms; first paint after the first snapshot ${f.coldFirstFrameMs.toFixed(1)} ms in a fresh profile, ${f.firstFrameMs.toFixed(1)} ms warm`);
 }
 if (failed.length) {
   console.log(`e2e: FAILED (server log: ${join(tmp, 'server.log')})`);

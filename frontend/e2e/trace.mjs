@@ -28,8 +28,9 @@ const threadsNamed = (events, name) =>
 
 /**
  * Sums the top-level tasks of the busiest renderer main thread, and picks out the tasks
- * that ran the page's "sky" listener (parse, reactive update and DOM patch). Also sums
- * the tasks of the page's worker threads, which read the stream off the main thread.
+ * that ran the page's "sky" listener (parse, reactive update and DOM patch) and those that
+ * put a drawing of the star layer on screen. Also sums the tasks of the page's worker
+ * threads (the stream's reader and the star layer's engine).
  */
 export function analyse(events) {
   const mainThreads = threadsNamed(events, 'CrRendererMain');
@@ -51,11 +52,21 @@ export function analyse(events) {
     const total = tasks.reduce((sum, t) => sum + (t.tdur ?? t.dur ?? 0), 0);
     if (!best || total > best.totalUs) best = { list, tasks, totalUs: total };
   }
-  if (!best) return { totalMs: 0, skyTasksMs: [], workerMs: workerUs / 1000 };
-  const calls = best.list.filter((e) => e.name === 'FunctionCall' && e.args?.data?.functionName === 'corvaneSkyListener');
-  const skyTasksMs = calls.map((c) => {
-    const task = best.tasks.find((t) => t.ts <= c.ts && c.ts < t.ts + t.dur);
-    return ((task?.tdur ?? task?.dur ?? 0) / 1000);
-  });
-  return { totalMs: best.totalUs / 1000, skyTasksMs, workerMs: workerUs / 1000 };
+  if (!best) return { totalMs: 0, skyTasksMs: [], starTasksMs: [], longTasks: 0, maxTaskMs: 0, workerMs: workerUs / 1000 };
+  const tasksRunning = (name) =>
+    best.list
+      .filter((e) => e.name === 'FunctionCall' && e.args?.data?.functionName === name)
+      .map((c) => best.tasks.find((t) => t.ts <= c.ts && c.ts < t.ts + t.dur))
+      .filter(Boolean);
+  const threadMs = (t) => (t.tdur ?? t.dur ?? 0) / 1000;
+  return {
+    totalMs: best.totalUs / 1000,
+    skyTasksMs: tasksRunning('corvaneSkyListener').map(threadMs),
+    starTasksMs: tasksRunning('corvaneStarListener').map(threadMs),
+    // Long tasks by wall time, as the browser's own long-task rule counts them.
+    longTasks: best.tasks.filter((t) => t.dur > 50_000).length,
+    maxTaskMs: Math.max(0, ...best.tasks.map((t) => t.dur / 1000)),
+    maxTaskThreadMs: Math.max(0, ...best.tasks.map(threadMs)),
+    workerMs: workerUs / 1000,
+  };
 }

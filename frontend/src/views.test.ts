@@ -5,6 +5,7 @@ import SkyMap from './SkyMap.svelte';
 import ObjectsPanel from './ObjectsPanel.svelte';
 import App from './App.svelte';
 import type { SkyState } from './lib/types';
+import { starFrame } from './lib/testing';
 
 const sky: SkyState = {
   celestials: [
@@ -34,37 +35,44 @@ describe('SkyMap', () => {
     const svg = container.querySelector('svg.skymap')!;
     expect(svg.getAttribute('aria-label')).toBe('corvane map');
     expect(svg.getAttribute('viewBox')).toBe('0 0 720 720');
-    expect(svg.querySelectorAll('circle')).toHaveLength(5);
-    expect(svg.querySelectorAll('line')).toHaveLength(8);
-    expect(texts(svg.querySelectorAll('text'))).toEqual(['0°', '30°', '60°', 'N', 'E', 'S', 'W']);
-    const compass = [...svg.querySelectorAll('g.compass text')].map((t) => [t.getAttribute('x'), t.getAttribute('y')]);
+    // The fixed frame lies under the star canvas; the live layers above it.
+    const base = container.querySelector('svg.sky-base')!;
+    expect(base.getAttribute('viewBox')).toBe('0 0 720 720');
+    expect(base.querySelectorAll('circle')).toHaveLength(5);
+    expect(base.querySelectorAll('line')).toHaveLength(8);
+    expect(texts(base.querySelectorAll('text'))).toEqual(['0°', '30°', '60°', 'N', 'E', 'S', 'W']);
+    const compass = [...base.querySelectorAll('g.compass text')].map((t) => [t.getAttribute('x'), t.getAttribute('y')]);
     expect(compass).toEqual([['360', '30'], ['696', '365'], ['360', '702'], ['24', '365']]);
+    expect(svg.querySelectorAll('circle')).toHaveLength(0);
+    expect(container.querySelector('canvas.sky-stars')!.getAttribute('data-stars')).toBe('0');
   });
 
   it('draws what is at or above the horizon, in layer order', () => {
-    const { container } = render(SkyMap, { sky });
-    const stars = [...container.querySelectorAll('g.stars circle')];
-    expect(stars).toHaveLength(4);
-    expect([stars[0].getAttribute('cx'), stars[0].getAttribute('cy')]).toEqual(['360', '360']);
-    expect(Number(stars[1].getAttribute('cy'))).toBeCloseTo(40, 9);
-    expect(stars[1].getAttribute('r')).toBe(String(3 - (0.06 / 7) * 2.5));
+    const stars = starFrame(sky.stars!);
+    expect([...stars.hip]).toEqual([32349, 200, 201, 100]);
+    const at = (hip: number) => stars.hip.indexOf(hip);
+    expect([stars.x[at(100)], stars.y[at(100)]]).toEqual([360, 360]);
+    expect(stars.y[at(32349)]).toBeCloseTo(40, 4);
+    const { container } = render(SkyMap, { sky, stars });
+    expect(container.querySelector('canvas.sky-stars')!.getAttribute('data-stars')).toBe('4');
     expect(texts(container.querySelectorAll('g.sat text'))).toEqual(['SL-16 R/B', 'SL-16 R/B']);
     const bodies = [...container.querySelectorAll('g.body')];
     expect(bodies.map((b) => [b.querySelector('text')!.textContent, b.querySelector('circle')!.getAttribute('fill'),
       b.querySelector('circle')!.getAttribute('r')])).toEqual([['Sun', '#ffd23f', '8'], ['Vulcan', '#ffffff', '5']]);
-    const groups = [...container.querySelectorAll('svg > g')].map((g) => g.getAttribute('class'));
-    expect(groups).toEqual(['compass', 'stars', 'satellites', 'bodies']);
+    const layers = [...container.querySelector('.skymap-wrap')!.children].map((e) => e.getAttribute('class')?.split(' ')[0]);
+    expect(layers).toEqual(['sky-base', 'sky-stars', 'skymap']);
+    const groups = [...container.querySelectorAll('svg.skymap > g')].map((g) => g.getAttribute('class'));
+    expect(groups).toEqual(['satellites', 'bodies']);
   });
 
-  it('patches elements in place when the next snapshot arrives', () => {
-    const { container, rerender } = render(SkyMap, { sky });
-    const before = container.querySelector('g.stars circle')!;
-    const moved = { ...sky, stars: sky.stars!.map((s) => ({ ...s, altitude_deg: s.altitude_deg === 90 ? 0 : s.altitude_deg })) };
-    rerender({ sky: moved });
+  it('draws the stars brighter than the magnitude limit, and keeps its canvas when the next frame arrives', () => {
+    const { container, rerender } = render(SkyMap, { sky, stars: starFrame(sky.stars!) });
+    const before = container.querySelector('canvas.sky-stars')!;
+    rerender({ sky, stars: starFrame(sky.stars!, { magLimit: 2 }) });
     flushSync();
-    const after = container.querySelector('g.stars circle')!;
+    const after = container.querySelector('canvas.sky-stars')!;
     expect(after).toBe(before);
-    expect(Number(after.getAttribute('cy'))).toBeCloseTo(360 - 320 * Math.cos((12 * Math.PI) / 180), 1);
+    expect(after.getAttribute('data-stars')).toBe('3');
   });
 });
 

@@ -170,7 +170,7 @@ describe('SkyMap track', () => {
   it('draws the chosen pass: lit and unlit stretches, marks with times, an arrow, the satellite picked out', () => {
     const sky = { satellites: [{ name: 'ISS (ZARYA)', altitude_deg: 30, azimuth_deg: 270 }, { name: 'HST', altitude_deg: 10, azimuth_deg: 10 }] };
     const { container, rerender } = render(SkyMap, { sky, track: trackDoc, chosenPass: passDoc.passes[0], chosenSatellite: 'ISS (ZARYA)' });
-    expect(all(container, 'svg > g').map((g) => g.getAttribute('class'))).toEqual(['compass', 'stars', 'track', 'satellites', 'bodies']);
+    expect(all(container, 'svg > g').map((g) => g.getAttribute('class'))).toEqual(['compass', 'track', 'satellites', 'bodies']);
     expect(all(container, 'g.track polyline').map(cls)).toEqual(['track-line eclipsed', 'track-line visible']);
     expect(all(container, 'g.track-mark text').map((t) => t.textContent)).toEqual(['rise 09:41 PM', 'peak 09:45 PM', 'set 09:48 PM']);
     expect(container.querySelector('g.track path.track-arrow')).not.toBeNull();

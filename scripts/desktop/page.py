@@ -1,5 +1,5 @@
-"""The page in the window, seen through a WebDriver session: its title, the sky map (star
-circles, body discs), the objects list (its groups and rows) and the pass list for ISS."""
+"""The page in the window, seen through a WebDriver session: its title, the sky map (stars on
+its canvas, body discs), the objects list (its groups and rows) and the pass list for ISS."""
 import json
 import re
 
@@ -11,7 +11,9 @@ const all = (s) => Array.from(document.querySelectorAll(s));
 const text = (s) => { const e = document.querySelector(s); return e ? e.textContent.trim() : null; };
 return {
   title: document.title,
-  mapStars: all('svg.skymap g.stars circle').length,
+  // The stars are pixels on a canvas that counts them: dots drawn, and stars above the horizon.
+  mapStars: Number(document.querySelector('canvas.sky-stars')?.getAttribute('data-stars') ?? 0),
+  starsUp: Number(document.querySelector('canvas.sky-stars')?.getAttribute('data-up') ?? 0),
   mapBodies: all('svg.skymap g.body circle').map((c) => Number(c.getAttribute('r'))),
   headings: all('.obj-panel h3').map((h) => h.textContent.trim()),
   bodyRows: all('.obj-panel .name[class*="body-"]').length,
@@ -44,9 +46,11 @@ def check_page(report, session):
                  f"title {state.get('title')!r}")
 
     # Map and list fill from the stream's first snapshot.
-    until("star circles on the map and star rows in the list",
+    until("stars on the map and star rows in the list",
           lambda: page_state()["mapStars"] > 0 and state["starRows"] > 0, 60, seen)
-    report.check(f"map has star circles ({state['mapStars']})", 1000 < state["mapStars"] <= CATALOGUE_STARS, seen())
+    # Daylight hides the fainter stars; above the horizon are about half the catalogue.
+    report.check(f"map has stars ({state['mapStars']} drawn of {state['starsUp']} up)",
+                 1000 < state["starsUp"] <= CATALOGUE_STARS and 0 < state["mapStars"] <= state["starsUp"], seen())
     # The page reads the stream in a worker where it can, on the page otherwise; both are
     # correct, and which one the engine allowed is worth seeing in the log.
     report.section(f"stream worker script loaded: {'yes' if state.get('streamWorker') else 'no'}")

@@ -12,6 +12,35 @@ export const OBSERVER_PATH = '/api/v1/observer';
 export const PASSES_PATH = '/api/v1/passes/';
 export const TONIGHT_PATH = '/api/v1/tonight';
 export const ZIP_PATH = '/zipcodes.json';
+export const STAR_CATALOG_PATH = '/api/v1/stars/catalog';
+
+/**
+ * Query values of the snapshot routes and the stream: the instant (RFC 3339), the stream
+ * clock's rate, apparent places, and whether the snapshot carries its stars. Left out, each
+ * is the backend's default (now, real time, J2000 places, stars included).
+ */
+export interface SkyQuery {
+  at?: string;
+  rate?: number;
+  precise?: boolean;
+  stars?: boolean;
+}
+
+/** `path` with the query values that differ from the defaults. */
+export function skyUrl(path: string, query: SkyQuery = {}): string {
+  const values: string[] = [];
+  if (query.at !== undefined) values.push(`at=${encodeURIComponent(query.at)}`);
+  if (query.rate !== undefined) values.push(`rate=${query.rate}`);
+  if (query.precise) values.push('precise=1');
+  if (query.stars === false) values.push('stars=0');
+  return values.length ? `${path}?${values.join('&')}` : path;
+}
+
+/** How the catalogue request ended: the bytes and their tag, no such route, or a failure. */
+export type CatalogOutcome =
+  | { kind: 'catalog'; buffer: ArrayBuffer; tag: string | null }
+  | { kind: 'missing' }
+  | { kind: 'failed'; error: string };
 
 /** The step of a drawn track, in seconds. */
 export const TRACK_STEP_S = 10;
@@ -66,9 +95,9 @@ export class Api {
 
   // The start requests fail silently: the stream supplies the same data anyway.
 
-  /** The current snapshot; null on failure or without a stars array. */
-  async sky(): Promise<SkyState | null> {
-    const body = (await this.getJson(SKY_PATH))?.body as SkyState | null | undefined;
+  /** The current snapshot (with query values, that instant's); null on failure or without a stars array. */
+  async sky(query: SkyQuery = {}): Promise<SkyState | null> {
+    const body = (await this.getJson(skyUrl(SKY_PATH, query)))?.body as SkyState | null | undefined;
     return body && typeof body === 'object' && Array.isArray(body.stars) ? body : null;
   }
 
@@ -122,6 +151,18 @@ export class Api {
         error = text;
       }
       return { kind: 'refused', error: error == null || error === '' ? null : String(error) };
+    } catch (e) {
+      return { kind: 'failed', error: failureText(e) };
+    }
+  }
+
+  /** The star catalogue in its binary form. */
+  async starCatalog(): Promise<CatalogOutcome> {
+    try {
+      const res = await this.fetchFn(STAR_CATALOG_PATH);
+      if (res.status === 404) return { kind: 'missing' };
+      if (!res.ok) return { kind: 'failed', error: `status ${res.status}` };
+      return { kind: 'catalog', buffer: await res.arrayBuffer(), tag: res.headers.get('etag') };
     } catch (e) {
       return { kind: 'failed', error: failureText(e) };
     }

@@ -1,5 +1,5 @@
 import type { Observer, SkyState } from './types';
-import type { Api } from './api';
+import { STREAM_PATH, skyUrl, type Api, type SkyQuery } from './api';
 import type { SourceFactory } from './sky-source';
 import { openSkyStream } from './stream';
 
@@ -20,6 +20,7 @@ export class SkyFeed {
   #closeStream: (() => void) | null = null;
   #started = false;
   #closed = false;
+  #query: SkyQuery = {};
 
   /** `makeSource` replaces the browser's stream (tests); by default a worker reads it. */
   constructor(api: Api, makeSource?: SourceFactory) {
@@ -39,10 +40,42 @@ export class SkyFeed {
     return this.#connection;
   }
 
+  /** The query values of the stream (and of the start request). */
+  get query(): SkyQuery {
+    return this.#query;
+  }
+
+  /**
+   * Follows the stream with other query values (another instant, rate or form): once
+   * started, the stream is opened again when its address changes. The snapshot shown stays
+   * until the new stream's first one arrives.
+   */
+  setQuery(query: SkyQuery): void {
+    const before = skyUrl(STREAM_PATH, this.#query);
+    this.#query = { ...query };
+    if (!this.#started || this.#closed || skyUrl(STREAM_PATH, query) === before) return;
+    this.#closeStream?.();
+    this.#openStream();
+  }
+
   /** Opens the stream and sends the start requests; once. */
   start(): void {
     if (this.#started || this.#closed) return;
     this.#started = true;
+    this.#openStream();
+    // The start requests may answer after stream events; newer data wins.
+    this.#api.sky(this.#query).then((first) => {
+      if (first && !this.#closed && this.#sky === null) {
+        this.#sky = first;
+        this.#observer = first.observer ?? null;
+      }
+    });
+    this.#api.observer().then((first) => {
+      if (first && !this.#closed && this.#observer === null) this.#observer = first;
+    });
+  }
+
+  #openStream(): void {
     this.#closeStream = openSkyStream(
       (next) => {
         this.#sky = next;
@@ -53,17 +86,8 @@ export class SkyFeed {
         this.#connection = 'lost';
       },
       this.#makeSource,
+      skyUrl(STREAM_PATH, this.#query),
     );
-    // The start requests may answer after stream events; newer data wins.
-    this.#api.sky().then((first) => {
-      if (first && !this.#closed && this.#sky === null) {
-        this.#sky = first;
-        this.#observer = first.observer ?? null;
-      }
-    });
-    this.#api.observer().then((first) => {
-      if (first && !this.#closed && this.#observer === null) this.#observer = first;
-    });
   }
 
   /** The observer the backend stored after a save, shown until the next snapshot. */

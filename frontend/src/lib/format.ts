@@ -3,15 +3,22 @@ import { compassPoint } from './sky';
 
 export const LOADING_TEXT = 'loading…';
 
-/** Header status line: the observer, then the snapshot's counts once one has stars. */
-export function statusLine(observer: Observer | null | undefined, sky: SkyState | null | undefined): string {
+/**
+ * Header status line: the observer, then the snapshot's counts once one has stars.
+ * `starsUp` counts the stars above the horizon where the page places them itself.
+ */
+export function statusLine(
+  observer: Observer | null | undefined,
+  sky: SkyState | null | undefined,
+  starsUp?: number | null,
+): string {
   const site = observer
     ? `${observer.name} · ${Number(observer.latitude_deg).toFixed(4)}°, ${Number(observer.longitude_deg).toFixed(4)}°`
     : LOADING_TEXT;
   if (!sky || sky.stars == null) return site;
   const tles = sky.tle_count ?? 0;
   const sats = sky.satellites?.length ?? 0;
-  const stars = sky.stars.length ?? 0;
+  const stars = starsUp ?? sky.stars.length ?? 0;
   return `${site} · ${tles} TLEs · ${sats} sats up · ${stars} stars up`;
 }
 
@@ -71,4 +78,9 @@ export function peakClass(peak_alt_deg: number): string {
 /** Coordinates of the collapsed observer summary; an empty field shows a dash. */
 export function coordText(value: number | null | undefined): string {
   return typeof value === 'number' && Number.isFinite(value) ? `${value.toFixed(3)}°` : '—';
+}
+
+/** The status line's word on a sky that is not the live one. */
+export function notLiveText(shown: string): string {
+  return `showing ${shown} — not live`;
 }

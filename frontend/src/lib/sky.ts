@@ -83,3 +83,34 @@ export const SPOKE_AZIMUTHS_DEG = [0, 45, 90, 135, 180, 225, 270, 315] as const;
 export function ringRadius(altitude_deg: number): number {
   return HORIZON_R * (1 - altitude_deg / 90);
 }
+
+/**
+ * How the map is turned: "map" reads like a map seen from above (east on the right), "sky"
+ * like a chart held overhead (east on the left). North is up in both.
+ */
+export type Orientation = 'map' | 'sky';
+
+/** The map's projection for an orientation: the sky view mirrors east and west. */
+export function projectOriented(altitude_deg: number, azimuth_deg: number, orientation: Orientation): Point | null {
+  const p = projectAltAz(altitude_deg, azimuth_deg, MAP_CX, MAP_CY, HORIZON_R);
+  if (p && orientation === 'sky') p.x = 2 * MAP_CX - p.x;
+  return p;
+}
+
+/**
+ * The same projection continued below the horizon (outside the horizon circle), for lines
+ * that cross it and are cut at the circle. Writes x and y at `at`.
+ */
+export function projectThrough(
+  altitude_deg: number,
+  azimuth_deg: number,
+  orientation: Orientation,
+  out: { x: Float32Array; y: Float32Array },
+  at: number,
+): void {
+  const rho = HORIZON_R * (1 - altitude_deg / 90);
+  const theta = ((azimuth_deg - 90) * Math.PI) / 180;
+  const dx = rho * Math.cos(theta);
+  out.x[at] = orientation === 'sky' ? MAP_CX - dx : MAP_CX + dx;
+  out.y[at] = MAP_CY + rho * Math.sin(theta);
+}

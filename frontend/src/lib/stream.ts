@@ -10,15 +10,16 @@ const defaultSource: SourceFactory = (url) =>
   typeof Worker === 'undefined' ? browserSource(url) : new WorkerSource(url, makeStreamWorker, browserSource);
 
 /**
- * Follows the live snapshot stream. Reconnection is left to EventSource itself,
- * so the page never closes the connection while it is shown. Returns the closer.
+ * Follows the snapshot stream at `url` (the live stream unless query values say otherwise).
+ * Reconnection is left to EventSource itself. Returns the closer.
  */
 export function openSkyStream(
   onSnapshot: (sky: SkyState) => void,
   onError: () => void,
   makeSource: SourceFactory = defaultSource,
+  url: string = STREAM_PATH,
 ): () => void {
-  const source = makeSource(STREAM_PATH);
+  const source = makeSource(url);
   source.addEventListener('sky', (event) => {
     let sky: SkyState;
     try {

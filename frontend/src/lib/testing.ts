@@ -1,6 +1,9 @@
 // Test helpers: a scripted fetch and a fake event source.
 import { Api, apiContext, type FetchFn } from './api';
 import type { SkySource } from './sky-source';
+import { StarEngine } from './star-engine';
+import type { FrameRequest, StarFrameData } from './star-messages';
+import type { StarDto } from './types';
 
 export type Reply = { status?: number; body?: string } | Error;
 
@@ -42,4 +45,33 @@ export class FakeSource implements SkySource {
   emit(type: string, data = '') {
     for (const l of this.listeners.get(type) ?? []) l(new MessageEvent(type, { data }));
   }
+}
+
+/** A star layer frame made on the spot from snapshot places, as the engine makes it. */
+export function starFrame(stars: readonly StarDto[], change: Partial<FrameRequest> = {}): StarFrameData {
+  const engine = new StarEngine();
+  engine.handle({
+    kind: 'given',
+    stars: {
+      hip: Int32Array.from(stars, (s) => s.hip),
+      mag: Float64Array.from(stars, (s) => s.mag),
+      altitude_deg: Float64Array.from(stars, (s) => s.altitude_deg),
+      azimuth_deg: Float64Array.from(stars, (s) => s.azimuth_deg),
+    },
+  });
+  const request: FrameRequest = {
+    instant: { unixDays: 20_000, nsOfDay: 0 },
+    latitude_deg: 0,
+    longitude_deg: 0,
+    precise: false,
+    orientation: 'map',
+    magLimit: 6.5,
+    fade: 1,
+    widthPx: 72,
+    constellations: false,
+    ...change,
+  };
+  const reply = engine.handle({ kind: 'frame', id: 1, request });
+  if (reply?.message.kind !== 'frame') throw new Error('no frame');
+  return reply.message.frame;
 }

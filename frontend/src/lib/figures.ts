@@ -1,0 +1,41 @@
+// Constellation figures on the map: the placed vertices joined into one path, and the
+// names at their label points.
+import type { PlacedPoints } from './star-messages';
+
+/** Polyline p of the figures runs from vertex starts[p] to starts[p + 1] − 1. */
+export type FigureStarts = readonly number[];
+
+/** Names in the order of the placed label points, with how prominent each is. */
+export type FigureNames = readonly { name: string; rank: number }[];
+
+const n1 = (v: number) => Math.round(v * 10) / 10;
+
+/**
+ * An SVG path of every figure segment with at least one end above the horizon (the map
+ * cuts it at the horizon circle); null when none is.
+ */
+export function figurePath(points: PlacedPoints, starts: FigureStarts): string | null {
+  const parts: string[] = [];
+  for (let p = 0; p + 1 < starts.length; p++) {
+    let open = false;
+    for (let v = starts[p] + 1; v < starts[p + 1]; v++) {
+      if (!points.up[v - 1] && !points.up[v]) {
+        open = false;
+        continue;
+      }
+      if (!open) parts.push(`M${n1(points.x[v - 1])} ${n1(points.y[v - 1])}`);
+      parts.push(`L${n1(points.x[v])} ${n1(points.y[v])}`);
+      open = true;
+    }
+  }
+  return parts.length ? parts.join('') : null;
+}
+
+/** The names whose label points are above the horizon. */
+export function figureLabels(points: PlacedPoints, names: FigureNames): { name: string; rank: number; x: number; y: number }[] {
+  const out: { name: string; rank: number; x: number; y: number }[] = [];
+  names.forEach((n, i) => {
+    if (points.up[i]) out.push({ name: n.name, rank: n.rank, x: n1(points.x[i]), y: n1(points.y[i]) });
+  });
+  return out;
+}

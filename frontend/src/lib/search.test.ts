@@ -1,0 +1,55 @@
+import { describe, expect, it } from 'vitest';
+import { foundLabel, searchSky, type SearchSources } from './search';
+
+const sources: SearchSources = {
+  stars: {
+    hip: Int32Array.of(32349, 11767, 25336, 65474, 1),
+    names: new Map([
+      [32349, 'Sirius'],
+      [11767, 'Polaris'],
+      [25336, 'Bellatrix'],
+      [65474, 'Spica'],
+    ]),
+  },
+  bodies: ['Sun', 'Moon', 'Mercury', 'Venus', 'Mars', 'Jupiter', 'Saturn'],
+  satellites: [
+    { name: 'ISS (ZARYA)', norad_id: 25544 },
+    { name: 'SL-16 R/B', norad_id: 22285 },
+    { name: 'SL-16 R/B', norad_id: 22285 },
+    { name: 'HST', norad_id: 20580 },
+    { name: 'SPICA-SAT', norad_id: 1 },
+  ],
+};
+
+const labels = (text: string) => searchSky(text, sources).map(foundLabel);
+
+describe('searchSky', () => {
+  it('finds by name, number and catalogue number, best fit first', () => {
+    const cases: [string, string[]][] = [
+      ['sirius', ['Sirius · HIP 32349']],
+      ['  SIRIUS ', ['Sirius · HIP 32349']],
+      ['mars', ['Mars']],
+      ['m', ['Mars', 'Mercury', 'Moon']],
+      ['ur', ['Mercury', 'Saturn']],
+      ['iss', ['ISS (ZARYA) · #25544']],
+      ['zarya', ['ISS (ZARYA) · #25544']],
+      ['spica', ['Spica · HIP 65474', 'SPICA-SAT · #1']],
+      // A bare number is a HIP or a catalogue number; the prefixes choose one.
+      ['1', ['HIP 1', 'SPICA-SAT · #1', 'SL-16 R/B · #22285']],
+      ['hip 1', ['HIP 1']],
+      ['#1', ['SPICA-SAT · #1']],
+      ['25544', ['ISS (ZARYA) · #25544']],
+      ['HIP 11767', ['Polaris · HIP 11767']],
+      ['sl-16', ['SL-16 R/B · #22285']],
+      ['99999', []],
+      ['', []],
+      ['   ', []],
+    ];
+    for (const [text, want] of cases) expect([text, labels(text)]).toEqual([text, want]);
+  });
+
+  it('stops at the limit and works without a catalogue', () => {
+    expect(searchSky('a', sources, 3)).toHaveLength(3);
+    expect(searchSky('sirius', { ...sources, stars: null })).toEqual([]);
+  });
+});

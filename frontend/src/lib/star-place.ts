@@ -1,0 +1,111 @@
+// Places catalogue stars in the observer's sky for one instant: the stars above the
+// horizon, brightest first, with their altitude and azimuth.
+import { DEG_TO_RAD, altAzInFrame, altazFrame, gmstDeg, julianDate, type Instant } from './astro';
+import { precessionMatrix, precessInto, type Matrix3 } from './precession';
+
+/** Where the stars are computed for. */
+export interface PlaceAt {
+  instant: Instant;
+  latitude_deg: number;
+  longitude_deg: number;
+  /** Apparent places: positions precessed from J2000 to the date. */
+  precise: boolean;
+}
+
+/** Stars above the horizon, brightest first: each with its catalogue index. */
+export interface PlacedStars {
+  count: number;
+  index: Int32Array;
+  altitude_deg: Float64Array;
+  azimuth_deg: Float64Array;
+}
+
+/**
+ * The catalogue's indices by magnitude, brightest first; equal magnitudes keep the
+ * catalogue's order (the order in which the backend lists them).
+ */
+export function magnitudeOrder(mag: Float64Array): Int32Array {
+  const order = Array.from({ length: mag.length }, (_, i) => i);
+  order.sort((a, b) => mag[a] - mag[b] || a - b);
+  return Int32Array.from(order);
+}
+
+/** A star is listed only strictly above the horizon, as in the backend's snapshot. */
+export const isListed = (altitude_deg: number) => altitude_deg > 0;
+
+/** The precession for an instant, or null for J2000 places. */
+export function precessionFor(at: PlaceAt): Matrix3 | null {
+  return at.precise ? precessionMatrix(julianDate(at.instant)) : null;
+}
+
+/** Each star's J2000 direction as a unit vector (x, y, z), computed once per catalogue. */
+export function starVectors(ra_deg: Float64Array, dec_deg: Float64Array): Float64Array {
+  const out = new Float64Array(3 * ra_deg.length);
+  for (let i = 0; i < ra_deg.length; i++) {
+    const ra = ra_deg[i] * DEG_TO_RAD;
+    const dec = dec_deg[i] * DEG_TO_RAD;
+    out[3 * i] = Math.cos(dec) * Math.cos(ra);
+    out[3 * i + 1] = Math.cos(dec) * Math.sin(ra);
+    out[3 * i + 2] = Math.sin(dec);
+  }
+  return out;
+}
+
+// A star whose direction lies this far below the horizon plane (sine of about −0.06°) is
+// surely below the horizon: rounding moves the quick test by far less.
+const SURELY_BELOW = -1e-3;
+
+/** The zenith as a J2000 unit vector (the date's zenith turned back when `precession` is given). */
+function zenithJ2000(lst_deg: number, sin_lat: number, cos_lat: number, precession: Float64Array | null): number[] {
+  const lst = lst_deg * DEG_TO_RAD;
+  const z = [cos_lat * Math.cos(lst), cos_lat * Math.sin(lst), sin_lat];
+  if (!precession) return z;
+  const m = precession;
+  return [
+    m[0] * z[0] + m[3] * z[1] + m[6] * z[2],
+    m[1] * z[0] + m[4] * z[1] + m[7] * z[2],
+    m[2] * z[0] + m[5] * z[1] + m[8] * z[2],
+  ];
+}
+
+/**
+ * Computes every star of `order` (indices into the catalogue's arrays) and keeps those above
+ * the horizon, in `order`'s order. With the stars' `vectors`, those surely below the horizon
+ * are passed over without the full computation (about half of them); the rest are computed
+ * exactly as without. `scratch` holds two numbers per star at most.
+ */
+export function placeStars(
+  ra_deg: Float64Array,
+  dec_deg: Float64Array,
+  order: Int32Array,
+  at: PlaceAt,
+  scratch?: { radec: Float64Array },
+  vectors?: Float64Array,
+): PlacedStars {
+  const n = order.length;
+  const frame = altazFrame(at.latitude_deg, at.longitude_deg, gmstDeg(julianDate(at.instant)));
+  const precession = precessionFor(at);
+  const [zx, zy, zz] = zenithJ2000(frame.lst_deg, frame.sin_lat, frame.cos_lat, precession);
+  const index = new Int32Array(n);
+  const altitude = new Float64Array(n);
+  const azimuth = new Float64Array(n);
+  const pos = new Float64Array(2);
+  const radec = precession ? (scratch?.radec ?? new Float64Array(2)) : null;
+  let count = 0;
+  for (let k = 0; k < n; k++) {
+    const i = order[k];
+    if (vectors && vectors[3 * i] * zx + vectors[3 * i + 1] * zy + vectors[3 * i + 2] * zz < SURELY_BELOW) continue;
+    if (precession && radec) {
+      precessInto(precession, ra_deg[i], dec_deg[i], radec, 0);
+      altAzInFrame(frame, radec[0], radec[1], pos, 0);
+    } else {
+      altAzInFrame(frame, ra_deg[i], dec_deg[i], pos, 0);
+    }
+    if (!isListed(pos[0])) continue;
+    index[count] = i;
+    altitude[count] = pos[0];
+    azimuth[count] = pos[1];
+    count++;
+  }
+  return { count, index, altitude_deg: altitude, azimuth_deg: azimuth };
+}

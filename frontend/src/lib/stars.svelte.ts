@@ -1,0 +1,217 @@
+// The page's star layer: loads the catalogue once, has the star engine place and draw the
+// stars for each instant the page shows, and keeps the latest drawing as state.
+import type { Api } from './api';
+import { parseCatalog, type StarCatalog } from './catalog';
+import type { Constellations } from './constellations';
+import { StarEngine } from './star-engine';
+import type { FrameRequest, FromStarEngine, StarFrameData, ToStarEngine } from './star-messages';
+import type { StarDto } from './types';
+
+/** Where the engine runs; tests and browsers without workers keep it on the page. */
+export interface EngineHost {
+  post(message: ToStarEngine, transfer?: Transferable[]): void;
+  listen(receive: (message: FromStarEngine) => void, broken: () => void): void;
+  close(): void;
+}
+
+/** The engine on the page's own thread; replies come in a later task, as from a worker. */
+export function pageEngine(): EngineHost {
+  const engine = new StarEngine();
+  let receive: ((message: FromStarEngine) => void) | null = null;
+  let closed = false;
+  return {
+    post(message) {
+      setTimeout(() => {
+        const reply = closed ? null : engine.handle(message);
+        if (reply && receive && !closed) receive(reply.message);
+      }, 0);
+    },
+    listen(r) {
+      receive = r;
+    },
+    close() {
+      closed = true;
+    },
+  };
+}
+
+/** The engine in a worker; a worker that fails to start reports `broken`. */
+export function workerEngine(): EngineHost {
+  const worker = new Worker(new URL('./star-worker.ts', import.meta.url));
+  let heard = false;
+  return {
+    post(message, transfer = []) {
+      worker.postMessage(message, transfer);
+    },
+    listen(receive, broken) {
+      worker.addEventListener('message', (e: MessageEvent<FromStarEngine>) => {
+        heard = true;
+        receive(e.data);
+      });
+      worker.addEventListener('error', () => {
+        if (!heard) broken();
+      });
+    },
+    close() {
+      worker.terminate();
+    },
+  };
+}
+
+const defaultHost = (): EngineHost => (typeof Worker === 'undefined' ? pageEngine() : workerEngine());
+
+/** `loading` until the catalogue is in; `given` when the backend has none to serve. */
+export type CatalogState = 'loading' | 'ready' | 'given';
+
+export class StarSky {
+  #frame = $state.raw<StarFrameData | null>(null);
+  #catalog = $state.raw<StarCatalog | null>(null);
+  #state = $state.raw<CatalogState>('loading');
+  #host: EngineHost;
+  readonly #api: Api;
+  #buffer: ArrayBuffer | null = null;
+  #figures: { vertices: Float64Array; names: Float64Array } | null = null;
+  #given: ToStarEngine | null = null;
+  #nextId = 0;
+  #inFlight = false;
+  #pending: FrameRequest | null = null;
+  #sent: FrameRequest | null = null;
+  #closed = false;
+  #catalogTag: string | null = null;
+
+  constructor(api: Api, makeHost: () => EngineHost = defaultHost) {
+    this.#api = api;
+    this.#host = this.#connect(makeHost());
+  }
+
+  /** The latest drawing of the star layer. */
+  get frame(): StarFrameData | null {
+    return this.#frame;
+  }
+
+  /** The whole catalogue (for names and search), once loaded. */
+  get catalog(): StarCatalog | null {
+    return this.#catalog;
+  }
+
+  get state(): CatalogState {
+    return this.#state;
+  }
+
+  /** Loads the catalogue; the browser revalidates its copy, so a reload costs one small answer. */
+  async load(): Promise<void> {
+    const got = await this.#api.starCatalog();
+    if (this.#closed) return;
+    if (got.kind !== 'catalog') {
+      // Without a catalogue the stars come in the snapshots, placed by the backend.
+      if (got.kind === 'failed') console.error('star catalogue:', got.error);
+      if (this.#state === 'loading') this.#state = 'given';
+      return;
+    }
+    if (got.tag !== null && got.tag === this.#catalogTag) return;
+    const parsed = parseCatalog(got.buffer);
+    if (!parsed.ok) {
+      console.error(parsed.error);
+      this.#state = 'given';
+      return;
+    }
+    this.#catalogTag = got.tag;
+    this.#buffer = got.buffer;
+    this.#catalog = parsed.catalog;
+    this.#given = null;
+    // The page keeps its own views of the bytes; the engine gets a copy.
+    this.#host.post({ kind: 'catalog', buffer: got.buffer.slice(0) });
+    this.#state = 'ready';
+  }
+
+  /** Snapshot places for a backend that serves no catalogue. */
+  useSnapshotStars(stars: readonly StarDto[]): void {
+    const n = stars.length;
+    const given = {
+      hip: new Int32Array(n),
+      mag: new Float64Array(n),
+      altitude_deg: new Float64Array(n),
+      azimuth_deg: new Float64Array(n),
+    };
+    stars.forEach((s, i) => {
+      given.hip[i] = s.hip;
+      given.mag[i] = s.mag;
+      given.altitude_deg[i] = s.altitude_deg;
+      given.azimuth_deg[i] = s.azimuth_deg;
+    });
+    this.#given = { kind: 'given', stars: given };
+    this.#givenNames = new Map(stars.filter((s) => s.name).map((s) => [s.hip, s.name!]));
+    this.#host.post(this.#given);
+  }
+
+  #givenNames = new Map<number, string>();
+
+  /** The proper name of a star, or null. */
+  nameOf(hip: number): string | null {
+    return this.#catalog?.names.get(hip) ?? this.#givenNames.get(hip) ?? null;
+  }
+
+  setConstellations(figures: Constellations): void {
+    const names = new Float64Array(figures.names.length * 2);
+    figures.names.forEach((n, i) => names.set([n.ra_deg, n.dec_deg], 2 * i));
+    this.#figures = { vertices: Float64Array.from(figures.vertices), names };
+    this.#host.post({ kind: 'constellations', ...this.#figures });
+  }
+
+  /** Asks for a drawing; while one is being made, only the latest request waits. */
+  request(request: FrameRequest): void {
+    if (this.#closed) return;
+    if (this.#inFlight) {
+      this.#pending = request;
+      return;
+    }
+    this.#inFlight = true;
+    this.#sent = request;
+    this.#host.post({ kind: 'frame', id: ++this.#nextId, request });
+  }
+
+  /** Whether a drawing is being made now. */
+  get busy(): boolean {
+    return this.#inFlight;
+  }
+
+  close(): void {
+    this.#closed = true;
+    this.#host.close();
+  }
+
+  #connect(host: EngineHost): EngineHost {
+    host.listen(
+      (message) => this.#receive(message),
+      () => this.#fallBack(),
+    );
+    return host;
+  }
+
+  #receive(message: FromStarEngine): void {
+    if (this.#closed) return;
+    if (message.kind === 'catalog') {
+      if (!message.ok) console.error(message.error);
+      return;
+    }
+    if (message.kind === 'frame') this.#frame = message.frame;
+    this.#inFlight = false;
+    const next = this.#pending;
+    this.#pending = null;
+    if (next) this.request(next);
+  }
+
+  // A worker that never started: the engine moves to the page, with what it had been told.
+  #fallBack(): void {
+    if (this.#closed) return;
+    this.#host.close();
+    this.#host = this.#connect(pageEngine());
+    if (this.#buffer) this.#host.post({ kind: 'catalog', buffer: this.#buffer.slice(0) });
+    if (this.#given) this.#host.post(this.#given);
+    if (this.#figures) this.#host.post({ kind: 'constellations', ...this.#figures });
+    const lost = this.#inFlight ? (this.#pending ?? this.#sent) : null;
+    this.#inFlight = false;
+    this.#pending = null;
+    if (lost) this.request(lost);
+  }
+}

@@ -1,0 +1,95 @@
+// The instant the page shows: live (the backend's now), held at a chosen instant, or running
+// from one at a multiple of real time.
+
+export type TimeMode = 'live' | 'held' | 'playing';
+
+/** The speeds the time bar offers, as multiples of real time. */
+export const PLAY_RATES = [10, 60, 600] as const;
+
+export const MINUTE_MS = 60_000;
+export const HOUR_MS = 3_600_000;
+export const DAY_MS = 86_400_000;
+
+/** The backend takes rates from −3600 to 3600. */
+const MAX_RATE = 3600;
+
+/** "2026-12-20T21:14:00.000Z", the form the backend reads for `at`. */
+export const utcText = (ms: number) => new Date(ms).toISOString();
+
+export class TimeControl {
+  #mode = $state.raw<TimeMode>('live');
+  // The sky instant at wall time #anchorWall, and how fast it runs from there.
+  #anchorMs = $state.raw(0);
+  #anchorWall = $state.raw(0);
+  #rate = $state.raw(0);
+  readonly #wall: () => number;
+
+  /** `wall` reads the computer's clock (tests pass their own). */
+  constructor(wall: () => number = () => Date.now()) {
+    this.#wall = wall;
+  }
+
+  get mode(): TimeMode {
+    return this.#mode;
+  }
+
+  get live(): boolean {
+    return this.#mode === 'live';
+  }
+
+  /** The rate while playing, else 0. */
+  get rate(): number {
+    return this.#mode === 'playing' ? this.#rate : 0;
+  }
+
+  /** The shown instant in milliseconds; while live, the computer's now. */
+  shownMs(wall = this.#wall()): number {
+    if (this.#mode === 'live') return wall;
+    if (this.#mode === 'held') return this.#anchorMs;
+    return this.#anchorMs + (wall - this.#anchorWall) * this.#rate;
+  }
+
+  /** The instant the stream starts from and its rate; nothing while live. */
+  get streamStart(): { at: string; rate: number } | null {
+    if (this.#mode === 'live') return null;
+    return { at: utcText(this.#anchorMs), rate: this.#mode === 'playing' ? this.#rate : 0 };
+  }
+
+  /** Holds the sky at an instant. */
+  setTime(ms: number): void {
+    if (!Number.isFinite(ms)) return;
+    this.#anchorMs = Math.round(ms);
+    this.#anchorWall = this.#wall();
+    this.#mode = 'held';
+  }
+
+  /** Moves the shown instant; a running clock keeps running from there. */
+  step(deltaMs: number): void {
+    const wall = this.#wall();
+    const from = this.shownMs(wall);
+    if (this.#mode === 'playing') {
+      this.#anchorMs = Math.round(from + deltaMs);
+      this.#anchorWall = wall;
+    } else this.setTime(from + deltaMs);
+  }
+
+  /** Runs the clock from the shown instant at `rate` times real time. */
+  play(rate: number): void {
+    const wall = this.#wall();
+    this.#anchorMs = Math.round(this.shownMs(wall));
+    this.#anchorWall = wall;
+    this.#rate = Math.max(-MAX_RATE, Math.min(MAX_RATE, rate));
+    this.#mode = 'playing';
+  }
+
+  /** Stops the clock at the instant it shows. */
+  pause(): void {
+    if (this.#mode === 'playing') this.setTime(this.shownMs());
+  }
+
+  /** Back to the live sky. */
+  toNow(): void {
+    this.#mode = 'live';
+    this.#rate = 0;
+  }
+}
