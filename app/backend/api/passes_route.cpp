@@ -5,6 +5,7 @@
 #include <string>
 
 #include "backend/api/api_documents.hpp"
+#include "backend/api/catalogue_query.hpp"
 #include "backend/api/pass_query.hpp"
 #include "backend/text/case.hpp"
 #include "backend/text/percent.hpp"
@@ -43,9 +44,14 @@ std::variant<PassSearch, ApiResponse> prepare_passes(std::string_view raw_name, 
     }
 
     const std::string needle = to_lower_utf8(name);
+    const auto number = catalogue_number_query(name);
+    const auto matches = [&](const NamedElementSet& entry) {
+        if (number) return entry.set.catalog_number == *number;
+        return to_lower_utf8(entry.name).find(needle) != std::string::npos;
+    };
     auto list = tles.read();
     std::size_t index = 0;
-    while (index < list->size() && to_lower_utf8((*list)[index].name).find(needle) == std::string::npos) ++index;
+    while (index < list->size() && !matches((*list)[index])) ++index;
     if (index == list->size()) {
         return ApiResponse{http::status::not_found, kJsonType, error_document("'" + name + "' not found")};
     }

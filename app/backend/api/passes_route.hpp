@@ -1,7 +1,8 @@
 #pragma once
 // GET "/api/v1/passes/{name}": the coming passes of the first element set whose name
-// contains the requested one. In two steps around the prediction itself, which the HTTP
-// layer runs off its connection threads: read and match the request, then write the answer.
+// contains the requested one, or of the set numbered N for "#N". In two steps around the
+// prediction itself, which the HTTP layer runs off its connection threads: read and match
+// the request, then write the answer.
 
 #include <cstddef>
 #include <memory>
