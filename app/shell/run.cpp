@@ -66,11 +66,11 @@ void run() {
 
     curl_global_init(CURL_GLOBAL_DEFAULT);
 
-    // The backend runs on its own threads for the life of the process; nothing stops it.
+    // The backend runs on its own threads until the window closes.
     BackendOptions options;
     options.static_dir = context.page_dir;
-    auto* backend = new Backend(std::move(options));
-    backend->start();
+    Backend backend(std::move(options));
+    backend.start();
 
     // The window's first request must not reach the backend before it answers.
     wait_for_backend();
@@ -83,8 +83,11 @@ void run() {
 
     gtk_main();
 
-    // Closing the window ends the process; the backend's threads, connections and streams go with it
-    // (running destructors under them would race with their work).
+    // Closing the window ends the application. The backend stops in order: its listener,
+    // connections and streams are closed and its threads joined (the watchdog is the last
+    // resort). The toolkit's own threads are not ours to join, so the process then ends
+    // without running destructors under them.
+    stop_or_exit(backend, std::chrono::seconds(2));
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(0);

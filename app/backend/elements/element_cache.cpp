@@ -44,11 +44,12 @@ std::optional<Result<CachedAnswer, FileError>> ElementCache::load(std::string_vi
     const std::filesystem::path path = file_for(source);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) return std::nullopt;
-    auto bytes = read_element_file(path);
-    if (!bytes) return Result<CachedAnswer, FileError>(fail(std::move(bytes.error())));
-    const auto since_epoch = std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
+    auto file = read_element_file(path);
+    if (!file) return Result<CachedAnswer, FileError>(fail(std::move(file.error())));
+    // When the file was written: the stamp of what was read, not of whatever the path names now.
+    const std::chrono::nanoseconds since_epoch(file->stamp.modified_ns);
     return Result<CachedAnswer, FileError>(CachedAnswer{
-        std::move(bytes).value(),
+        std::move(file->bytes),
         std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(since_epoch))});
 }
 

@@ -11,8 +11,9 @@
 
 namespace corvane {
 
-// The bytes of the file, refused when it is larger than max_bytes.
-Result<std::string, FileError> read_element_file(const std::filesystem::path& path,
+// The bytes of a regular file and its stamp; refused when it is anything else or larger than
+// max_bytes.
+Result<FileContents, FileError> read_element_file(const std::filesystem::path& path,
                                                  std::uint64_t max_bytes = kMaxElementAnswerBytes);
 
 }  // namespace corvane

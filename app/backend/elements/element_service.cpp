@@ -45,13 +45,13 @@ ElementFetch element_source_fetch(TleSource settings) {
             case ElementSource::Kind::url:
                 return download_https(source.value, settings);
             case ElementSource::Kind::file: {
-                auto bytes = read_element_file(source.value, settings.max_bytes);
-                if (bytes) return std::move(bytes).value();
+                auto file = read_element_file(source.value, settings.max_bytes);
+                if (file) return std::move(file->bytes);
                 // A missing file may come back soon; one that is there but refused will not.
-                const FetchFault fault = bytes.error().operation == "open" && bytes.error().reason != "not a regular file"
+                const FetchFault fault = file.error().operation == "open" && !file.error().refused()
                                              ? FetchFault::no_answer
                                              : FetchFault::answered;
-                return fail(FetchFailure{fault, "could not read " + bytes.error().message()});
+                return fail(FetchFailure{fault, "could not read " + file.error().message()});
             }
         }
         return fail(answered("unknown source " + source.text));
