@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "backend/elements/element_service.hpp"
 #include "backend/elements/element_source.hpp"
 #include "backend/elements/retry_schedule.hpp"
 
@@ -82,6 +88,44 @@ TEST(ElementSource, TheEnvironmentOverridesTheDefaultList) {
 TEST(ElementSource, AGroupIsAskedForAsCsv) {
     EXPECT_EQ(group_url("celestrak.org", "visual"), "https://celestrak.org/NORAD/elements/gp.php?GROUP=visual&FORMAT=csv");
     EXPECT_EQ(group_url("127.0.0.1:8443", "gps-ops"), "https://127.0.0.1:8443/NORAD/elements/gp.php?GROUP=gps-ops&FORMAT=csv");
+}
+
+TEST(ElementSource, AFileIsReadOnlyAsARegularFileUnderTheLimit) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("corvane-element-files-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder");
+    std::ofstream(dir / "sets.txt") << std::string(300, 'x');
+    // Nothing ever writes to it: a reader that opened it would wait for ever.
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+
+    TleSource settings;
+    settings.max_bytes = 200;
+    const ElementFetch fetch = element_source_fetch(settings);
+    struct Case {
+        fs::path path;
+        FetchFault fault;
+        const char* reason;
+    };
+    for (const Case& c : {
+             Case{dir / "missing.txt", FetchFault::no_answer, "No such file or directory"},
+             // Refused for good: retried only after the full period.
+             Case{dir / "fifo", FetchFault::answered, "not a regular file"},
+             Case{dir / "folder", FetchFault::answered, ""},
+             Case{dir / "sets.txt", FetchFault::answered, "larger than"},
+         }) {
+        SCOPED_TRACE(c.path.string());
+        const auto got = fetch(parse_element_source("file:" + c.path.string()).value());
+        ASSERT_FALSE(got);
+        EXPECT_EQ(got.error().fault, c.fault);
+        EXPECT_NE(got.error().message.find("could not read"), std::string::npos) << got.error().message;
+        EXPECT_NE(got.error().message.find(c.reason), std::string::npos) << got.error().message;
+    }
+    settings.max_bytes = 300;
+    const auto whole = element_source_fetch(settings)(parse_element_source("file:" + (dir / "sets.txt").string()).value());
+    ASSERT_TRUE(whole) << whole.error().message;
+    EXPECT_EQ(whole->size(), 300u);
+    fs::remove_all(dir);
 }
 
 TEST(RetrySchedule, SoonWithoutAnAnswerThePeriodWithOne) {

@@ -132,7 +132,7 @@ std::string six_digit_csv_with_a_geostationary_object() {
     const auto day = floor<days>(now);
     const year_month_day date{day};
     const hh_mm_ss time{now - day};
-    char epoch[32];
+    char epoch[64];
     std::snprintf(epoch, sizeof epoch, "%04d-%02u-%02uT%02ld:%02ld:%02ld.000000", int(date.year()), unsigned(date.month()),
                   unsigned(date.day()), long(time.hours().count()), long(time.minutes().count()),
                   long(time.seconds().count()));
