@@ -1,5 +1,6 @@
-// Snapshot cost over the full and the shipped star catalogue, the two JSON renderings and
-// the catalogue reader, each beside its baseline in the same run.
+// Snapshot cost over the full and the shipped star catalogue, the satellite part with 10,000
+// element sets, the two JSON renderings and the catalogue reader, each beside its baseline
+// in the same run.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,8 @@
 #include "backend/sky/sky_json.hpp"
 #include "backend/stars/star_catalog.hpp"
 #include "corvane/coord.hpp"
+#include "corvane/prepared_satellite.hpp"
+#include "corvane/sat.hpp"
 #include "corvane/time.hpp"
 #include "corvane/tle_text.hpp"
 
@@ -43,12 +46,44 @@ const ElementList& visual_sets() {
     return sets;
 }
 
+const ElementCatalogue& visual_catalogue() {
+    static const ElementCatalogue catalogue = catalogue_of(visual_sets());
+    return catalogue;
+}
+
+// 10,000 sets, as a large constellation group gives them: the 80 test sets, 125 times over,
+// renumbered from 100000 and spread along their orbits by their mean anomaly.
+const ElementList& sets_10k() {
+    static const ElementList sets = [] {
+        constexpr int kCopies = 125;
+        ElementList out;
+        out.reserve(visual_sets().size() * kCopies);
+        for (int k = 0; k < kCopies; ++k) {
+            for (const NamedElementSet& entry : visual_sets()) {
+                NamedElementSet copy = entry;
+                copy.name += ' ';
+                copy.name += std::to_string(k);
+                copy.set.catalog_number = 100000 + static_cast<int32_t>(out.size());
+                copy.set.mean_anomaly_deg = std::fmod(copy.set.mean_anomaly_deg + k * 360.0 / kCopies, 360.0);
+                out.push_back(std::move(copy));
+            }
+        }
+        return out;
+    }();
+    return sets;
+}
+
+const ElementCatalogue& catalogue_10k() {
+    static const ElementCatalogue catalogue = catalogue_of(sets_10k());
+    return catalogue;
+}
+
 const std::vector<Star>& catalogue(int which) { return which == 0 ? full_stars() : shipped_stars(); }
 
 void BM_ComputeSky(benchmark::State& state) {
     const auto& stars = catalogue(static_cast<int>(state.range(0)));
-    static const ElementList no_sets;
-    const auto& sets = state.range(1) != 0 ? visual_sets() : no_sets;
+    static const ElementCatalogue no_sets;
+    const auto& sets = state.range(1) != 0 ? visual_catalogue() : no_sets;
     const SkyClock clock = SkyClock::fixed(kInstant);
     for (auto _ : state) {
         auto sky = compute_sky(Observer::atlanta(), stars, sets, clock);
@@ -87,9 +122,69 @@ void BM_BareStarTrig(benchmark::State& state) {
 }
 BENCHMARK(BM_BareStarTrig)->Arg(0)->Arg(1)->ArgNames({"shipped"})->Unit(benchmark::kMicrosecond);
 
+// The satellite part of one snapshot with 10,000 sets in the store (no stars): the sets come
+// prepared, as the store keeps them.
+void BM_SnapshotSatellites10k(benchmark::State& state) {
+    static const std::vector<Star> no_stars;
+    const ElementCatalogue& sets = catalogue_10k();
+    const SkyClock clock = SkyClock::fixed(kInstant);
+    std::size_t listed = 0;
+    for (auto _ : state) {
+        auto sky = compute_sky(Observer::atlanta(), no_stars, sets, clock);
+        listed = sky->satellites.size();
+        benchmark::DoNotOptimize(sky);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sets.sets.size()));
+    state.counters["listed"] = static_cast<double>(listed);
+}
+BENCHMARK(BM_SnapshotSatellites10k)->Unit(benchmark::kMillisecond);
+
+// Its floor: one propagation and one look angle for each of the 10,000 prepared sets.
+void BM_PropagateAndLook10k(benchmark::State& state) {
+    const ElementCatalogue& sets = catalogue_10k();
+    const ObserverSite site(Observer::atlanta());
+    const double jd = Time::from_epoch(kInstant).jd_utc;
+    for (auto _ : state) {
+        double sum = 0;
+        for (const auto& satellite : sets.prepared) {
+            if (!satellite) continue;
+            if (const auto look = satellite->look_angles(site, jd)) sum += look->altitude_deg;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sets.sets.size()));
+}
+BENCHMARK(BM_PropagateAndLook10k)->Unit(benchmark::kMillisecond);
+
+// The way before the store kept prepared sets: every set initialised for every snapshot.
+void BM_SnapshotSatellites10kUnprepared(benchmark::State& state) {
+    const ElementList& sets = sets_10k();
+    const Observer site = Observer::atlanta();
+    const double jd = Time::from_epoch(kInstant).jd_utc;
+    for (auto _ : state) {
+        double sum = 0;
+        for (const NamedElementSet& entry : sets) {
+            if (const auto look = propagate_satellite(entry.set, site, jd)) sum += look->altitude_deg;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sets.size()));
+}
+BENCHMARK(BM_SnapshotSatellites10kUnprepared)->Unit(benchmark::kMillisecond);
+
+// Making the store's prepared sets: once per download.
+void BM_PrepareSets10k(benchmark::State& state) {
+    for (auto _ : state) {
+        auto prepared = prepare_sets(sets_10k());
+        benchmark::DoNotOptimize(prepared);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sets_10k().size()));
+}
+BENCHMARK(BM_PrepareSets10k)->Unit(benchmark::kMillisecond);
+
 const SkyState& full_snapshot() {
     static const SkyState sky =
-        compute_sky(Observer::atlanta(), full_stars(), visual_sets(), SkyClock::fixed(kInstant)).value();
+        compute_sky(Observer::atlanta(), full_stars(), visual_catalogue(), SkyClock::fixed(kInstant)).value();
     return sky;
 }
 

@@ -67,7 +67,7 @@ struct Backend {
         snapshot->declared_json = snapshot->sorted_json = R"({"celestials":[]})";
         sky->publish(std::move(snapshot));
         const fs::path dir = CORVANE_FUZZ_DIR;
-        router.emplace(RouterParts{observer, tles, sky, compute}, dir / "router-site", kPort);
+        router.emplace(RouterParts{observer, tles, sky, compute, nullptr}, dir / "router-site", kPort);
         for (const auto& entry : fs::directory_iterator(dir)) {
             if (entry.is_regular_file()) outside.push_back(read_bytes(entry.path()));
         }

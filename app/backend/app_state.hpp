@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "backend/elements/element_service.hpp"
 #include "backend/elements/element_store.hpp"
 #include "backend/sky/observer_cell.hpp"
 #include "backend/sky/snapshot_channel.hpp"
@@ -18,6 +19,7 @@ struct AppState {
     std::shared_ptr<const std::vector<Star>> stars;   // catalogue, immutable after start-up
     std::shared_ptr<ElementStore> tles;               // element sets, swapped whole by the refresh
     std::shared_ptr<SnapshotChannel> sky;             // latest snapshot, one publisher, many readers
+    std::shared_ptr<ElementService> elements;         // sources, their downloads and the cache; fills `tles`
 };
 
 }  // namespace corvane

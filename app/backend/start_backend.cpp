@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "backend/files/paths.hpp"
 #include "backend/http/router.hpp"
 #include "backend/http/server.hpp"
 #include "backend/sky/compute_loop.hpp"
@@ -36,6 +37,25 @@ void report_fatal(std::string_view what, const std::string& reason) { log::fatal
 
 unsigned default_threads() { return std::max(2u, std::thread::hardware_concurrency()); }
 
+ElementServiceSettings element_settings(const BackendOptions& options) {
+    ElementServiceSettings settings;
+    settings.sources = options.element_sources ? *options.element_sources : element_sources_from_environment();
+    settings.cache_dir = options.element_cache_dir;
+    if (!settings.cache_dir) {
+        if (auto cache = user_cache_dir()) settings.cache_dir = *cache / "elements";
+    }
+    settings.cancel = options.stopping;
+    if (options.fetch_elements) {
+        settings.fetch = options.fetch_elements;
+    } else {
+        // The settings are read once, at start.
+        TleSource service = TleSource::from_environment();
+        service.cancel = options.stopping;
+        settings.fetch = element_source_fetch(std::move(service));
+    }
+    settings.period = options.element_refresh_period;
+    return settings;
+}
 // How long a stop waits for the closes it asked for before it stops the threads regardless.
 constexpr std::chrono::milliseconds kCloseWait{1000};
 
@@ -64,17 +84,18 @@ asio::awaitable<void> start_backend(BackendOptions options) {
     auto store = std::make_shared<ElementStore>();
     auto compute = options.compute ? options.compute : std::make_shared<asio::thread_pool>(default_threads());
 
-    ElementFetch fetch = options.fetch_elements ? options.fetch_elements : element_service_fetch(options.stopping);
+    auto elements = std::make_shared<ElementService>(store, element_settings(options));
+    // The cache first, so that the first snapshot has satellites with or without a network.
+    elements->load_cache();
+    auto downloads = options.downloads ? options.downloads : std::make_shared<asio::thread_pool>(1);
     // The pool is shared by reference counting, so the loop's work never outlives it.
     asio::co_spawn(
         executor,
-        [store, fetch, compute, period = options.element_refresh_period]() -> asio::awaitable<void> {
-            co_await tle_refresh_loop(store, fetch, *compute, period);
-        },
+        [elements, downloads]() -> asio::awaitable<void> { co_await element_refresh_loop(elements, *downloads); },
         asio::detached);
 
     auto channel = std::make_shared<SnapshotChannel>();
-    AppState state{observer, stars, store, channel};
+    AppState state{observer, stars, store, channel, elements};
     if (options.on_state) options.on_state(state);
 
     ComputeLoopSettings compute_settings;
@@ -105,7 +126,7 @@ asio::awaitable<void> start_backend(BackendOptions options) {
     endpoint = acceptor.local_endpoint();
 
     auto router = std::make_shared<const Router>(
-        build_router({observer, store, channel, compute}, options.static_dir, endpoint.port()));
+        build_router({observer, store, channel, compute, elements}, options.static_dir, endpoint.port()));
 
     if (acceptor.listen(asio::socket_base::max_listen_connections, ec)) {
         listen_failed(ec.message());
@@ -131,13 +152,15 @@ Backend::Backend(BackendOptions options, unsigned io_threads, unsigned compute_t
       io_thread_count_(io_threads ? io_threads : default_threads()),
       io_(std::make_unique<asio::io_context>(static_cast<int>(io_thread_count_))),
       compute_(std::make_unique<asio::thread_pool>(compute_threads ? compute_threads : default_threads())),
+      downloads_(std::make_unique<asio::thread_pool>(1)),
       connections_(ConnectionTable::create(options_.server.limits)),
       listen_future_(listen_promise_.get_future().share()) {}
 
 Backend::~Backend() {
     stop();
-    // The pool first, while the io_context its leftover work refers to still exists.
+    // The pools first, while the io_context their leftover work refers to still exists.
     compute_.reset();
+    downloads_.reset();
     state_.reset();
     io_.reset();
 }
@@ -147,8 +170,9 @@ void Backend::start() {
     started_ = true;
 
     BackendOptions options = options_;
-    // The pool is owned here; the loops and the router only borrow it, so stopping never waits on a task.
+    // The pools are owned here; the loops and the router only borrow them, so stopping never waits on a task.
     options.compute = std::shared_ptr<asio::thread_pool>(compute_.get(), [](asio::thread_pool*) {});
+    options.downloads = std::shared_ptr<asio::thread_pool>(downloads_.get(), [](asio::thread_pool*) {});
     options.connections = connections_;
     options.stopping = stopping_;
     options.on_state = [this, user = options_.on_state](const AppState& state) {
@@ -203,6 +227,8 @@ void Backend::stop() {
     threads_.clear();
     compute_->stop();
     compute_->join();
+    downloads_->stop();
+    downloads_->join();
     // Stopped before it listened: whoever waits for that learns it now.
     {
         std::lock_guard lock(state_mutex_);

@@ -36,12 +36,17 @@ struct BackendOptions {
     std::optional<std::filesystem::path> static_dir;  // page files; used only if it is a directory
     uint16_t port = kBackendPort;                      // 0 picks a free port (tests)
     std::string bind_address = "127.0.0.1";
-    ElementFetch fetch_elements;                       // empty: the element service (fetch_tles)
+    // Where element sets come from, as written; nothing: CORVANE_ELEMENT_SOURCES, else group:visual.
+    std::optional<std::vector<std::string>> element_sources;
+    // Each source's last good answer; nothing: the user's cache folder; an empty path: no cache.
+    std::optional<std::filesystem::path> element_cache_dir;
+    ElementFetch fetch_elements;                       // one source's answer; empty: the network and the files
     std::shared_ptr<const std::vector<Star>> stars;    // empty: load_stars()
     std::shared_ptr<boost::asio::thread_pool> compute; // empty: a pool of its own
     std::chrono::milliseconds compute_period{3000};
     std::chrono::milliseconds first_compute_delay{0};  // tests: hold back the first snapshot
     std::chrono::seconds element_refresh_period{21600};
+    std::shared_ptr<boost::asio::thread_pool> downloads;  // empty: a thread of its own
     ServerSettings server;                             // deadlines and caps (tests shorten and lower them)
     // Given by Backend so that it can stop them; empty: a table of its own, never stopped.
     std::shared_ptr<ConnectionTable> connections;
@@ -84,6 +89,7 @@ private:
     // Declared so that the pool goes first: its leftover work may refer to the io_context.
     std::unique_ptr<boost::asio::io_context> io_;
     std::unique_ptr<boost::asio::thread_pool> compute_;
+    std::unique_ptr<boost::asio::thread_pool> downloads_;
     std::shared_ptr<ConnectionTable> connections_;
     std::shared_ptr<std::atomic<bool>> stopping_ = std::make_shared<std::atomic<bool>>(false);
     std::vector<std::thread> threads_;

@@ -42,6 +42,8 @@ const elements = await startElementServer(repoRoot, tmp, tleFile);
 const backend = new Backend(serverBinary, ['--static', join(frontendDir, 'build'), ...serverArgs], {
   CORVANE_TLE_HOST: elements.host,
   CORVANE_TLE_CA_FILE: elements.caFile,
+  // Element answers are cached here, not in the user's cache.
+  XDG_CACHE_HOME: join(tmp, 'cache'),
   APP_VERSION,
   NO_COLOR: '1',
 }, join(tmp, 'server.log'));
@@ -124,6 +126,20 @@ step('status line shows observer and counts', async () => {
   check(Math.abs(Number(m[6]) - sky.stars.length) < 200, `stars up ${m[6]} vs ${sky.stars.length}`);
 });
 
+step('element age, and Refresh now just after a download', async () => {
+  const age = await eventually(async () => (await count('.element-status .age')) && text('.element-status .age'), 'element age');
+  check(/^elements (under 1 min|\d+ min) old$/.test(age), `age line "${age}"`);
+  checkEqual(await count('.element-status .failure'), 0, 'failure lines');
+  checkEqual(await count('.element-status .warning'), 0, 'warnings');
+  // The first download began moments ago: the press starts nothing and says why.
+  await page.click('.element-status button.refresh');
+  const note = await eventually(async () => (await count('.element-status .note')) && text('.element-status .note'), 'refresh note');
+  check(/^nothing started: a download began (less than a minute|\d+ minutes?) ago/.test(note), `note "${note}"`);
+  check(requests.includes('/api/v1/elements/refresh'), 'refresh request');
+  const doc = await getJson('/api/v1/elements');
+  checkEqual([doc.sets.length, doc.sources.map((s) => s.source)], [80, ['group:visual']], 'element document');
+});
+
 step('ZIP lookup then Save changes the header and the next snapshot', async () => {
   await page.click('.panel h2');
   await page.fill('.panel input[inputmode="numeric"]', '30303');
@@ -160,6 +176,8 @@ step('passes for ISS over 14 and 30 days', async () => {
   check(requests.includes('/api/v1/passes/ISS?days=14&min_alt=10'), 'start request');
   check(/^\d+ passes above 10°$/.test(m14), `count line ${m14}`);
   checkEqual(await text('.pass-panel h2.sat-name'), 'ISS (ZARYA) Passes', 'heading');
+  const setAge = (await text('.pass-panel .set-age')).trim();
+  check(/^#25544 · elements (under 1 min|\d+ (min|h)) old$/.test(setAge), `set age "${setAge}"`);
   const n14 = await count('.pass-panel .pass');
   checkEqual(m14, `${n14} passes above 10°`, 'count line matches cards');
   check(n14 > 0, 'ISS passes within 14 days');
@@ -177,7 +195,7 @@ step('passes for ISS over 14 and 30 days', async () => {
 step('picker filters and chooses a satellite', async () => {
   await page.click('.pass-panel h2.sat-name');
   const options = await page.locator('.sat-option').allTextContents();
-  for (const name of ['ISS', 'HST', 'GOES', 'SL-8']) check(options.includes(name), `option ${name}`);
+  for (const name of ['ISS', 'HST', 'GOES', 'SL-8', 'ISS (ZARYA) · 25544']) check(options.includes(name), `option ${name}`);
   check([...options].sort().join() === options.join(), 'options sorted');
   await page.fill('.custom-search input', 'sl-');
   checkEqual(await page.inputValue('.picker input.search'), 'sl-', 'both inputs share the text');
@@ -193,6 +211,13 @@ step('picker filters and chooses a satellite', async () => {
   await page.fill('.picker input.search', 'NO SUCH SAT');
   await page.click('.custom-search button');
   await eventually(async () => (await count('.pass-panel .err')) && (await text('.pass-panel .err')) === "'NO SUCH SAT' not found", 'not-found message');
+  // By catalogue number.
+  await page.click('.pass-panel h2.sat-name');
+  await page.fill('.picker input.search', '48274');
+  checkEqual(await page.locator('.sat-option').allTextContents(), ['TIANHE · 48274'], 'found by number');
+  await page.click('.sat-option:text-is("TIANHE · 48274")');
+  await eventually(async () => requests.includes('/api/v1/passes/%2348274?days=30&min_alt=10'), 'request by number');
+  await eventually(async () => (await text('.pass-panel h2.sat-name')) === 'TIANHE Passes' && (await count('.pass-panel .status')) === 0, 'TIANHE by number', 30000);
   await page.click('.pass-panel h2.sat-name');
   await page.click('.sat-option:text-is("ISS")');
   await eventually(async () => (await count('.pass-panel .meta')) > 0, 'back to ISS', 30000);

@@ -206,5 +206,6 @@ class Context:
         self.artifacts = artifacts_dir()
         self.work = work
         # Plain log lines, and the default log filter unless a check asks for more.
-        self.env = dict(os.environ, NO_COLOR="1", WEBKIT_DISABLE_COMPOSITING_MODE="1")
+        self.env = dict(os.environ, NO_COLOR="1", WEBKIT_DISABLE_COMPOSITING_MODE="1",
+                        XDG_CACHE_HOME=os.path.join(work, "cache"))
         self.env.pop("SPDLOG_LEVEL", None)

@@ -80,7 +80,7 @@ int run_sky(const std::vector<std::string>& all_args) {
         sets = std::move(*read);
     }
 
-    const auto sky = compute_sky(given->site, *stars, sets, SkyClock::fixed(instant));
+    const auto sky = compute_sky(given->site, *stars, catalogue_of(std::move(sets)), SkyClock::fixed(instant));
     if (!sky) {
         std::cerr << "corvane-cli sky: " << sky.error() << "\n";
         return kExitUnreadable;

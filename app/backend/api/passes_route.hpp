@@ -1,8 +1,8 @@
 #pragma once
 // GET "/api/v1/passes/{name}": the coming passes of the first element set whose name
-// contains the requested one, and how each can be seen. In two steps around the search
-// itself, which the HTTP layer runs off its connection threads: read and match the request,
-// then search and write the answer.
+// contains the requested one (or of the set numbered N for "#N"), and how each can be seen.
+// In two steps around the search itself, which the HTTP layer runs off its connection
+// threads: read and match the request, then search and write the answer.
 
 #include <optional>
 #include <string_view>

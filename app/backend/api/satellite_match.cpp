@@ -1,6 +1,7 @@
 #include "backend/api/satellite_match.hpp"
 
 #include "backend/api/api_documents.hpp"
+#include "backend/api/catalogue_query.hpp"
 #include "backend/text/case.hpp"
 #include "backend/text/percent.hpp"
 #include "backend/text/utf8.hpp"
@@ -20,9 +21,11 @@ std::variant<std::string, ApiResponse> decode_satellite_name(std::string_view ra
 std::variant<MatchedSatellite, ApiResponse> match_satellite(const std::string& name, const ElementStore& tles,
                                                             std::optional<int64_t> norad_id) {
     const std::string needle = to_lower_utf8(name);
+    const auto number = catalogue_number_query(name);
     auto list = tles.read();
     const auto matches = [&](const NamedElementSet& entry) {
         if (norad_id && entry.set.catalog_number != *norad_id) return false;
+        if (number) return entry.set.catalog_number == *number;
         return to_lower_utf8(entry.name).find(needle) != std::string::npos;
     };
     std::size_t index = 0;

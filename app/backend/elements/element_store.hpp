@@ -1,30 +1,36 @@
 #pragma once
-// The element store: the downloaded (name, element set) list, replaced only as a whole.
-// Readers take a snapshot of the list and keep it alive for as long as they use it, so
-// they never see a half-replaced list and a refresh never waits for a long reader.
+// The element store: the catalogue of element sets, replaced only as a whole. Readers take
+// a snapshot of it and keep it alive for as long as they use it, so they never see a
+// half-replaced catalogue and a refresh never waits for a long reader.
 
 #include <atomic>
 #include <memory>
-#include <vector>
 
-#include "corvane/tle_text.hpp"
+#include "backend/elements/element_catalogue.hpp"
 
 namespace corvane {
 
-using ElementList = std::vector<NamedElementSet>;
-
 class ElementStore {
 public:
-    ElementStore() : list_(std::make_shared<const ElementList>()) {}
+    ElementStore() : catalogue_(std::make_shared<const ElementCatalogue>()) {}
 
-    std::shared_ptr<const ElementList> read() const { return list_.load(std::memory_order_acquire); }
-    std::size_t size() const { return read()->size(); }
-    void replace(ElementList entries) {
-        list_.store(std::make_shared<const ElementList>(std::move(entries)), std::memory_order_release);
+    std::shared_ptr<const ElementCatalogue> catalogue() const { return catalogue_.load(std::memory_order_acquire); }
+    // The sets alone, kept alive with their catalogue.
+    std::shared_ptr<const ElementList> read() const {
+        auto whole = catalogue();
+        const ElementList* sets = &whole->sets;
+        return std::shared_ptr<const ElementList>(std::move(whole), sets);
     }
+    std::size_t size() const { return catalogue()->sets.size(); }
+
+    void publish(ElementCatalogue catalogue) {
+        catalogue_.store(std::make_shared<const ElementCatalogue>(std::move(catalogue)), std::memory_order_release);
+    }
+    // These sets as they are, from one unnamed source (tests, tools).
+    void replace(ElementList entries) { publish(catalogue_of(std::move(entries))); }
 
 private:
-    std::atomic<std::shared_ptr<const ElementList>> list_;
+    std::atomic<std::shared_ptr<const ElementCatalogue>> catalogue_;
 };
 
 }  // namespace corvane

@@ -1,24 +1,22 @@
 #include "backend/elements/refresh_loop.hpp"
 
 #include "backend/runtime/run_blocking.hpp"
-#include "logging/log.hpp"
 
 namespace corvane {
 
 namespace asio = boost::asio;
 
-asio::awaitable<void> tle_refresh_loop(std::shared_ptr<ElementStore> store, ElementFetch fetch,
-                                       asio::thread_pool& blocking_pool, std::chrono::steady_clock::duration period) {
+asio::awaitable<void> element_refresh_loop(std::shared_ptr<ElementService> service, asio::thread_pool& downloads,
+                                           std::chrono::steady_clock::duration poll) {
     asio::steady_timer timer(co_await asio::this_coro::executor);
     for (;;) {
-        auto fetched = co_await run_blocking(blocking_pool, [&] { return fetch(); });
-        if (fetched) {
-            log::info("TLEs refreshed", {{"count", fetched.value().size()}});
-            store->replace(std::move(fetched.value()));
-        } else {
-            log::error("TLE fetch failed", {{"error", fetched.error()}});
+        if (service->due()) {
+            co_await run_blocking(downloads, [&] {
+                service->run_due();
+                return true;
+            });
         }
-        timer.expires_after(period);
+        timer.expires_after(poll);
         co_await timer.async_wait(asio::use_awaitable);
     }
 }

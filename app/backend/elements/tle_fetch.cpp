@@ -5,8 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
-
-#include "corvane/tle_text.hpp"
+#include <optional>
 
 namespace corvane {
 
@@ -18,9 +17,22 @@ void init_curl_once() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// The body so far, refused past its limit.
+struct Body {
+    std::string bytes;
+    std::uint64_t limit = 0;
+    bool too_large = false;
+};
+
 size_t append_body(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    auto& body = *static_cast<Body*>(user);
+    const size_t n = size * count;
+    if (body.bytes.size() + n > body.limit) {
+        body.too_large = true;
+        return 0;  // ends the transfer with CURLE_WRITE_ERROR
+    }
+    body.bytes.append(data, n);
+    return n;
 }
 
 // Called by libcurl about once a second, also while nothing arrives; non-zero aborts.
@@ -33,11 +45,42 @@ std::string env_or(const char* name, std::string fallback) {
     return value != nullptr && *value != '\0' ? std::string(value) : fallback;
 }
 
-}  // namespace
-
-std::string TleSource::url() const {
-    return "https://" + host + "/NORAD/elements/gp.php?GROUP=visual&FORMAT=tle";
+std::string size_limit_text(std::uint64_t bytes) {
+    constexpr std::uint64_t kMiB = 1024 * 1024;
+    if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+    return std::to_string(bytes) + " bytes";
 }
+
+// Scheme, host and port of an address, as curl reads them; nothing when it cannot.
+struct Origin {
+    std::string scheme, host, port;
+    friend bool operator==(const Origin&, const Origin&) = default;
+};
+
+std::optional<Origin> origin_of(const std::string& url) {
+    const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return std::nullopt;
+    const auto part = [&](CURLUPart which, unsigned flags) -> std::optional<std::string> {
+        char* text = nullptr;
+        if (curl_url_get(parsed.get(), which, &text, flags) != CURLUE_OK || text == nullptr) return std::nullopt;
+        std::string value(text);
+        curl_free(text);
+        return value;
+    };
+    auto scheme = part(CURLUPART_SCHEME, 0);
+    auto host = part(CURLUPART_HOST, 0);
+    auto port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    if (!scheme || !host || !port) return std::nullopt;
+    for (char& c : *host) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return Origin{*scheme, *host, *port};
+}
+
+FetchFailure no_answer(std::string message) { return {FetchFault::no_answer, std::move(message)}; }
+FetchFailure answered(std::string message) { return {FetchFault::answered, std::move(message)}; }
+
+}  // namespace
 
 TleSource TleSource::from_environment() {
     TleSource source;
@@ -46,48 +89,72 @@ TleSource TleSource::from_environment() {
     return source;
 }
 
-Result<ElementList, std::string> fetch_tles(const TleSource& source) {
+Result<std::string, FetchFailure> download_https(const std::string& first_url, const TleSource& settings) {
     init_curl_once();
-    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl) return fail(std::string("HTTP client could not be created"));
+    const auto origin = origin_of(first_url);
+    if (!origin || origin->scheme != "https") return fail(answered("not an HTTPS address: " + first_url));
 
-    const std::string url = source.url();
-    std::string body;
-    char detail[CURL_ERROR_SIZE] = {};
-    CURL* h = curl.get();
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(source.connect_timeout.count()));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(source.total_timeout.count()));
-    // CAINFO names the extra file; the system's certificate directory stays trusted.
-    if (!source.ca_file.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, source.ca_file.c_str());
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, append_body);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
-    if (source.cancel) {
-        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, abort_when_cancelled);
-        curl_easy_setopt(h, CURLOPT_XFERINFODATA, source.cancel.get());
-        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    std::string url = first_url;
+    for (int redirects = 0;; ++redirects) {
+        const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+        if (!curl) return fail(no_answer("HTTP client could not be created"));
+
+        Body body;
+        body.limit = settings.max_bytes;
+        char detail[CURL_ERROR_SIZE] = {};
+        CURL* h = curl.get();
+        curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+        // Redirects are looked at here, one by one.
+        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connect_timeout.count()));
+        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.total_timeout.count()));
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, settings.low_speed_bytes_per_s);
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.low_speed_time.count()));
+        // An answer that announces its size is refused before its body comes.
+        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.max_bytes));
+        // CAINFO names the extra file; the system's certificate directory stays trusted.
+        if (!settings.ca_file.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, settings.ca_file.c_str());
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, append_body);
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
+        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
+        if (settings.cancel) {
+            curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, abort_when_cancelled);
+            curl_easy_setopt(h, CURLOPT_XFERINFODATA, settings.cancel.get());
+            curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+        }
+
+        const CURLcode code = curl_easy_perform(h);
+        if (body.too_large || code == CURLE_FILESIZE_EXCEEDED) {
+            return fail(answered("the answer from " + url + " is larger than " + size_limit_text(settings.max_bytes)));
+        }
+        if (code == CURLE_ABORTED_BY_CALLBACK) return fail(no_answer("download from " + url + " stopped"));
+        if (code != CURLE_OK) {
+            std::string error = "could not reach " + url + ": " + curl_easy_strerror(code);
+            if (detail[0] != '\0') error += std::string(" (") + detail + ")";
+            return fail(no_answer(std::move(error)));
+        }
+
+        long status = 0;
+        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+        if (status >= 200 && status <= 299) return std::move(body.bytes);
+        if (status < 300 || status > 399) return fail(answered("HTTP status " + std::to_string(status) + " from " + url));
+
+        // A redirect: only to the same host and port over HTTPS.
+        char* location = nullptr;
+        curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
+        if (location == nullptr) return fail(answered("HTTP status " + std::to_string(status) + " without a Location from " + url));
+        const std::string next(location);
+        const auto next_origin = origin_of(next);
+        if (!next_origin || *next_origin != *origin) {
+            return fail(answered("redirect from " + url + " to " + next + " refused: only the same host over HTTPS is followed"));
+        }
+        if (redirects >= settings.max_redirects) {
+            return fail(answered("more than " + std::to_string(settings.max_redirects) + " redirects from " + first_url));
+        }
+        url = next;
     }
-
-    const CURLcode code = curl_easy_perform(h);
-    if (code != CURLE_OK) {
-        std::string error = "request to " + url + " failed: " + curl_easy_strerror(code);
-        if (detail[0] != '\0') error += std::string(" (") + detail + ")";
-        return fail(std::move(error));
-    }
-
-    long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    if (status < 200 || status > 299) return fail("HTTP status " + std::to_string(status) + " from " + url);
-
-    ElementList sets = parse_element_text(body);
-    if (sets.empty()) return fail("no element sets in the answer from " + url);
-    return sets;
 }
 
 }  // namespace corvane

@@ -1,34 +1,51 @@
 #pragma once
-// Download of the "visual" element sets from the element service over HTTPS.
+// Downloads of element answers over HTTPS, bounded: in size, in speed, in redirects, and
+// stoppable at any moment.
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
-#include "backend/elements/element_store.hpp"
 #include "corvane/result.hpp"
 
 namespace corvane {
 
+inline constexpr std::uint64_t kMaxElementAnswerBytes = 64ull * 1024 * 1024;
+
+// The element service and the bounds of every download.
 struct TleSource {
-    std::string host = "celestrak.org";  // host name, optionally with ":port"
+    std::string host = "celestrak.org";  // the element service's host name, optionally with ":port"
     std::string ca_file;                 // extra trusted certificates; empty: system store only
     std::chrono::milliseconds connect_timeout{30'000};
     std::chrono::milliseconds total_timeout{120'000};
+    std::uint64_t max_bytes = kMaxElementAnswerBytes;
+    // Slower than this many bytes a second for this long ends the download.
+    long low_speed_bytes_per_s = 100;
+    std::chrono::seconds low_speed_time{60};
+    // Redirects are followed only to the same host and port over HTTPS, at most this many.
+    int max_redirects = 5;
     // Once this is set, a download in progress gives up within about a second (a stop).
     std::shared_ptr<const std::atomic<bool>> cancel;
-
-    // https://<host>/NORAD/elements/gp.php?GROUP=visual&FORMAT=tle
-    std::string url() const;
 
     // Defaults, with CORVANE_TLE_HOST and CORVANE_TLE_CA_FILE when set to non-empty text.
     static TleSource from_environment();
 };
 
-// GET the source; the body is grouped into sets by parse_element_text. A transport
-// failure, a status outside 200-299 ("HTTP status 404") and an answer without a single
-// readable set are errors, so a bad answer never empties the store. Logs nothing.
-Result<ElementList, std::string> fetch_tles(const TleSource& source);
+// How a download failed decides when it is tried again: without an answer (no network,
+// refused, timed out) soon, with one (an error status, a refused redirect, too much) only
+// after the full period.
+enum class FetchFault { no_answer, answered };
+
+struct FetchFailure {
+    FetchFault fault = FetchFault::no_answer;
+    std::string message;  // for the log and the page, e.g. "HTTP status 404 from https://..."
+};
+
+// GET the address and return the body of a 2xx answer. Everything else is a failure: a
+// transport error, another status, a body over max_bytes, a redirect to another host or
+// scheme, too many redirects, a stop. Logs nothing.
+Result<std::string, FetchFailure> download_https(const std::string& url, const TleSource& settings);
 
 }  // namespace corvane

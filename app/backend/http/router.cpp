@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "backend/api/elements_route.hpp"
 #include "backend/api/health_route.hpp"
 #include "backend/api/observer_route.hpp"
 #include "backend/api/passes_route.hpp"
@@ -32,7 +33,7 @@ namespace {
 constexpr std::string_view kPassesPrefix = "/api/v1/passes/";
 constexpr std::string_view kTrackSuffix = "/track";
 
-enum class Handler { health, observer, sky, sky_stream, tle_refresh, passes, tonight, track };
+enum class Handler { health, observer, sky, sky_stream, tle_refresh, passes, tonight, track, elements, elements_refresh };
 
 constexpr http::verb kRead[] = {http::verb::get, http::verb::head};
 constexpr http::verb kReadAndPut[] = {http::verb::get, http::verb::head, http::verb::put};
@@ -53,6 +54,8 @@ constexpr Route kRoutes[] = {
     {"/api/v1/sky/celestials", Handler::sky, kRead},
     {"/api/v1/sky/satellites", Handler::sky, kRead},
     {"/api/v1/tle/refresh", Handler::tle_refresh, kPost},
+    {"/api/v1/elements", Handler::elements, kRead},
+    {"/api/v1/elements/refresh", Handler::elements_refresh, kPost},
     {"/api/v1/tonight", Handler::tonight, kRead},
 };
 // Matched by their prefix below: "{name}" and "{name}/track".
@@ -297,6 +300,15 @@ asio::awaitable<RouteOutcome> Router::dispatch(const HttpRequest& request) const
 
         case Handler::track:
             co_return co_await get_track(request, name_segment, query);
+
+        case Handler::elements:
+        case Handler::elements_refresh:
+            if (!parts_.elements) co_return respond(request, http::status::service_unavailable);
+            // The document lists every set; with a large catalogue it takes a while to write.
+            co_return co_await run_blocking(*parts_.compute, [&] {
+                return respond(request, route->handler == Handler::elements ? get_elements(*parts_.elements)
+                                                                            : refresh_elements(*parts_.elements));
+            });
     }
     co_return respond(request, http::status::not_found);
 }

@@ -15,6 +15,7 @@
 
 #include <boost/beast/http.hpp>
 
+#include "backend/elements/element_service.hpp"
 #include "backend/elements/element_store.hpp"
 #include "backend/http/log_target.hpp"
 #include "backend/http/page_files.hpp"
@@ -44,6 +45,8 @@ struct RouterParts {
     std::shared_ptr<const SnapshotChannel> sky;
     // CPU-heavy work, off the connection threads.
     std::shared_ptr<boost::asio::thread_pool> compute;
+    // The element sources and their downloads; null: the element routes answer 503.
+    std::shared_ptr<ElementService> elements;
 };
 
 class Router {

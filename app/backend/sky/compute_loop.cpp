@@ -29,7 +29,7 @@ asio::awaitable<void> sky_compute_loop(ComputeLoopParts parts, ComputeLoopSettin
         next_tick += settings.period;
 
         const Observer observer = parts.observer->get();
-        const auto elements = parts.tles->read();
+        const auto elements = parts.tles->catalogue();
         auto computed = co_await run_blocking(*parts.compute, [&]() -> Result<PublishedSnapshot, std::string> {
             auto sky = compute_sky(observer, *parts.stars, *elements, settings.clock);
             if (!sky) return fail(sky.error());

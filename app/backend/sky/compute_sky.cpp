@@ -3,7 +3,7 @@
 #include "backend/sky/timestamp.hpp"
 #include "corvane/astro.hpp"
 #include "corvane/coord.hpp"
-#include "corvane/sat.hpp"
+#include "corvane/prepared_satellite.hpp"
 #include "corvane/time.hpp"
 
 namespace corvane {
@@ -29,7 +29,7 @@ SkyClock SkyClock::fixed(std::chrono::system_clock::time_point at) {
 }
 
 Result<SkyState, std::string> compute_sky(const Observer& observer, const std::vector<Star>& stars,
-                                          const ElementList& elements, const SkyClock& clock) {
+                                          const ElementCatalogue& elements, const SkyClock& clock) {
     const auto instant = clock.instant();
     if (!instant) return fail("clock: " + instant.error());
     const double jd = Time::from_epoch(*instant).jd_utc;
@@ -54,16 +54,19 @@ Result<SkyState, std::string> compute_sky(const Observer& observer, const std::v
         }
     }
 
-    for (const NamedElementSet& entry : elements) {
-        const auto pos = propagate_satellite(entry.set, observer, jd);
+    const ObserverSite site(observer);
+    for (std::size_t i = 0; i < elements.sets.size(); ++i) {
+        const auto& satellite = elements.prepared[i];
+        if (!satellite) continue;
+        const auto pos = satellite->look_angles(site, jd);
         if (pos && satellite_is_listed(pos->altitude_deg)) {
-            sky.satellites.push_back({entry.name, pos->altitude_deg, pos->azimuth_deg});
+            sky.satellites.push_back({elements.sets[i].name, pos->altitude_deg, pos->azimuth_deg});
         }
     }
 
     sky.observer = observer;
     sky.timestamp_utc = format_timestamp_utc(clock.stamp());
-    sky.tle_count = elements.size();
+    sky.tle_count = elements.sets.size();
     return sky;
 }
 

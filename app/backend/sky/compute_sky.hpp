@@ -32,9 +32,10 @@ inline bool star_is_listed(double altitude_deg) { return altitude_deg > 0.0; }
 inline bool satellite_is_listed(double altitude_deg) { return altitude_deg > 0.0; }
 
 // Bodies above -2 degrees, stars and satellites above 0 degrees (strictly), each list in
-// its input order; satellites that fail to propagate are left out but counted in
-// tle_count. Fails only when the clock cannot be read: "clock: <reason>".
+// its input order; satellites that fail to propagate (or to be prepared) are left out but
+// counted in tle_count. The satellites come ready to propagate: nothing is initialised
+// here. Fails only when the clock cannot be read: "clock: <reason>".
 Result<SkyState, std::string> compute_sky(const Observer& observer, const std::vector<Star>& stars,
-                                          const ElementList& elements, const SkyClock& clock);
+                                          const ElementCatalogue& elements, const SkyClock& clock);
 
 }  // namespace corvane

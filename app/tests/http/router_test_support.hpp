@@ -29,7 +29,7 @@ struct RouterFixture {
     }
 
     // What a router built on this state reads and changes.
-    RouterParts parts() const { return {state.observer, state.tles, state.sky, compute}; }
+    RouterParts parts() const { return {state.observer, state.tles, state.sky, compute, state.elements}; }
 
     static HttpRequest request(boost::beast::http::verb method, std::string_view target,
                                std::string_view host = "127.0.0.1:13742") {

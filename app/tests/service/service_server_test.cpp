@@ -7,10 +7,16 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <regex>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "../elements/fake_element_server.hpp"
+#include "corvane/time.hpp"
 
 namespace corvane::testing {
 namespace {
@@ -33,9 +39,13 @@ class ServerProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!fs::exists(server_binary())) GTEST_SKIP() << "corvane-server is not built";
-        // Keep the program off the network: nothing listens on port 1.
+        // Keep the program off the network (nothing listens on port 1) and out of the
+        // user's cache.
         ::setenv("CORVANE_TLE_HOST", "127.0.0.1:1", 1);
+        ::setenv("XDG_CACHE_HOME", test_dir("cache").c_str(), 1);
+        ::unsetenv("CORVANE_ELEMENT_SOURCES");
     }
+    void TearDown() override { fs::remove_all(test_dir("cache")); }
 };
 
 TEST_F(ServerProgram, ServesAndExitsCleanlyOnStopSignals) {
@@ -113,6 +123,106 @@ TEST_F(ServerProgram, UnknownArgumentsAreRefused) {
     EXPECT_EQ(server.wait_exit(std::chrono::seconds(10)), 2);
 }
 
+// The element service's CSV of the three six-digit sets, and a geostationary object numbered
+// 100042 over Atlanta's longitude with its epoch now: always high in Atlanta's sky.
+std::string six_digit_csv_with_a_geostationary_object() {
+    using namespace std::chrono;
+    std::string csv = read_whole_file(CORVANE_TESTDATA_DIR "/omm/six_digit_2022.csv").value();
+    const auto now = floor<seconds>(system_clock::now());
+    const auto day = floor<days>(now);
+    const year_month_day date{day};
+    const hh_mm_ss time{now - day};
+    char epoch[64];
+    std::snprintf(epoch, sizeof epoch, "%04d-%02u-%02uT%02ld:%02ld:%02ld.000000", int(date.year()), unsigned(date.month()),
+                  unsigned(date.day()), long(time.hours().count()), long(time.minutes().count()),
+                  long(time.seconds().count()));
+    // On a circular equatorial orbit the longitude is the mean anomaly less the sidereal angle.
+    const double mean_anomaly_deg = normalize_deg(gmst_deg(Time::from_epoch(now).jd_utc) - 84.388);
+    char row[256];
+    std::snprintf(row, sizeof row, "TEST GEO,2026-001A,%s,1.00273791,0.0001,0.01,0,0,%.4f,0,U,100042,999,1,0,0,0\n", epoch,
+                  mean_anomaly_deg);
+    return csv + row;
+}
+
+bool has_satellite(const nlohmann::json& sky, const std::string& name) {
+    for (const auto& satellite : sky["satellites"]) {
+        if (satellite["name"] == name) return true;
+    }
+    return false;
+}
+
+TEST(ServiceElements, SixDigitNumbersFromCsvEverywhereAndFromTheCacheAfterARestart) {
+    if (!fs::exists(server_binary())) GTEST_SKIP() << "corvane-server is not built";
+    const fs::path dir = test_dir("six-digit");
+    fs::create_directories(dir);
+    std::ofstream(dir / "elements.csv") << six_digit_csv_with_a_geostationary_object();
+    auto element_server = std::make_unique<FakeElementServer>(std::vector<std::string>{"--file", (dir / "elements.csv").string()});
+    ASSERT_GT(element_server->port(), 0);
+    // The default settings: the visual group, which this service answers as CSV.
+    ::unsetenv("CORVANE_ELEMENT_SOURCES");
+    ::setenv("CORVANE_TLE_HOST", element_server->host().c_str(), 1);
+    ::setenv("CORVANE_TLE_CA_FILE", FakeElementServer::ca_file().c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+
+    const auto start = [&](const std::string& name) {
+        auto server = std::make_unique<ChildProcess>(std::vector<std::string>{server_binary().string(), "--port", "0"}, dir / name);
+        const auto out = server->wait_for_output("in a browser", std::chrono::seconds(10));
+        const auto port = announced_port(out);
+        EXPECT_TRUE(port) << out << server->err();
+        return std::pair{std::move(server), port.value_or(0)};
+    };
+    const auto json_of = [](HttpClient& client, const std::string& target) {
+        const auto response = client.get(target);
+        return response.result_int() == 200 ? nlohmann::json::parse(response.body()) : nlohmann::json();
+    };
+
+    {
+        auto [server, port] = start("first");
+        HttpClient client(port);
+        nlohmann::json sky;
+        for (int i = 0; i < 300 && !(sky.is_object() && has_satellite(sky, "TEST GEO")); ++i) {
+            std::this_thread::sleep_for(50ms);
+            sky = json_of(client, "/api/v1/sky");
+        }
+        ASSERT_TRUE(sky.is_object() && has_satellite(sky, "TEST GEO")) << sky.dump();
+        EXPECT_EQ(sky["tle_count"], 4);
+
+        const auto elements = json_of(client, "/api/v1/elements");
+        std::vector<int> numbers;
+        for (const auto& set : elements["sets"]) numbers.push_back(set["norad_id"]);
+        EXPECT_EQ(numbers, (std::vector<int>{100001, 270005, 339999, 100042}));
+        ASSERT_EQ(elements["sources"].size(), 1u);
+        EXPECT_EQ(elements["sources"][0]["source"], "group:visual");
+        EXPECT_EQ(elements["sources"][0]["count"], 4);
+
+        EXPECT_EQ(json_of(client, "/api/v1/passes/%23339999?days=1")["satellite"], "NEW OBJECT C");
+        EXPECT_EQ(json_of(client, "/api/v1/passes/%23100042?days=1")["satellite"], "TEST GEO");
+        server->signal(SIGTERM);
+        EXPECT_EQ(server->wait_exit(std::chrono::seconds(10)), 0);
+    }
+
+    // The service goes away; the next start has the same satellites from its first snapshot.
+    element_server.reset();
+    auto [server, port] = start("second");
+    HttpClient client(port);
+    nlohmann::json sky;
+    for (int i = 0; i < 200 && !sky.is_object(); ++i) {
+        sky = json_of(client, "/api/v1/sky");
+        if (!sky.is_object()) std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(sky["tle_count"], 4) << sky.dump();
+    EXPECT_TRUE(has_satellite(sky, "TEST GEO")) << sky.dump();
+    const auto source = json_of(client, "/api/v1/elements")["sources"][0];
+    EXPECT_EQ(source["count"], 4);
+    EXPECT_TRUE(source["last_success_utc"].is_string());
+    server->signal(SIGTERM);
+    EXPECT_EQ(server->wait_exit(std::chrono::seconds(10)), 0);
+    ::unsetenv("CORVANE_TLE_HOST");
+    ::unsetenv("CORVANE_TLE_CA_FILE");
+    ::unsetenv("XDG_CACHE_HOME");
+    fs::remove_all(dir);
+}
+
 TEST(ServiceElements, DownloadFillsTheStoreThroughTheElementService) {
     const fs::path dir = test_dir("elements");
     const fs::path script = fs::path(CORVANE_SOURCE_DIR) / "scripts" / "fake-element-server";
@@ -130,6 +240,7 @@ TEST(ServiceElements, DownloadFillsTheStoreThroughTheElementService) {
 
     BackendOptions options;
     options.fetch_elements = nullptr;  // the real download
+    options.element_cache_dir = dir / "cache";
     options.compute_period = std::chrono::milliseconds(100);
     options.port = 0;
     options.stars = fixture_stars();

@@ -38,16 +38,19 @@ inline std::shared_ptr<const std::vector<Star>> fixture_stars() {
     });
 }
 
+// Every source answers the visual sets of the test data.
 inline ElementFetch fixture_elements() {
-    return [] {
+    return [](const ElementSource&) -> Result<std::string, FetchFailure> {
         auto text = read_whole_file(CORVANE_TESTDATA_DIR "/tle/visual_2022.txt");
-        if (!text) return Result<ElementList, std::string>(fail(text.error().message()));
-        return Result<ElementList, std::string>(parse_element_text(*text));
+        if (!text) return fail(FetchFailure{FetchFault::no_answer, text.error().message()});
+        return std::move(text).value();
     };
 }
 
 inline ElementFetch unreachable_elements() {
-    return [] { return Result<ElementList, std::string>(fail(std::string("unreachable in tests"))); };
+    return [](const ElementSource&) -> Result<std::string, FetchFailure> {
+        return fail(FetchFailure{FetchFault::no_answer, "unreachable in tests"});
+    };
 }
 
 // The backend with small fixtures; nothing leaves the machine.
@@ -56,6 +59,9 @@ struct TestBackend {
         options.port = 0;
         if (!options.stars) options.stars = fixture_stars();
         if (!options.fetch_elements) options.fetch_elements = unreachable_elements();
+        // Nothing read from or written to the user's cache.
+        if (!options.element_cache_dir) options.element_cache_dir = std::filesystem::path();
+        if (!options.element_sources) options.element_sources = std::vector<std::string>{"group:visual"};
         backend = std::make_unique<Backend>(std::move(options), 2, 1);
         backend->start();
         auto listening = backend->wait_listening();

@@ -52,7 +52,7 @@ TEST(ComputeSky, ListsWhatTheCoreFindsAboveTheLimits) {
     const std::vector<Star> stars = shipped_stars();
     const ElementList sets = visual_sets();
     ASSERT_EQ(sets.size(), 80u);
-    const SkyState sky = compute_sky(atlanta, stars, sets, SkyClock::fixed(kInstant)).value();
+    const SkyState sky = compute_sky(atlanta, stars, catalogue_of(sets), SkyClock::fixed(kInstant)).value();
     const double jd = Time::from_epoch(kInstant).jd_utc;
 
     EXPECT_EQ(sky.observer, atlanta);
@@ -124,7 +124,7 @@ TEST(ComputeSky, SatellitesThatFailAreLeftOutButCounted) {
             entry.set.eccentricity = 1.5;
         }
     }
-    const SkyState sky = compute_sky(atlanta, {}, sets, SkyClock::fixed(kInstant)).value();
+    const SkyState sky = compute_sky(atlanta, {}, catalogue_of(sets), SkyClock::fixed(kInstant)).value();
     EXPECT_EQ(sky.satellites.size(), visible);
     EXPECT_EQ(sky.tle_count, 80u);
 }

@@ -1,6 +1,13 @@
 // Every request the page makes to the backend, and the routes it reads.
 import { getContext } from 'svelte';
-import type { Observer, PassResponse, SkyState, TonightResponse, TrackResponse } from './types';
+import type {
+  ElementsDocument,
+  Observer,
+  PassResponse,
+  SkyState,
+  TonightResponse,
+  TrackResponse,
+} from './types';
 import { observerBody, type ObserverForm } from './observer';
 import { MIN_ALT_DEG } from './passes';
 import type { ZipTable } from './zip';
@@ -12,6 +19,8 @@ export const OBSERVER_PATH = '/api/v1/observer';
 export const PASSES_PATH = '/api/v1/passes/';
 export const TONIGHT_PATH = '/api/v1/tonight';
 export const ZIP_PATH = '/zipcodes.json';
+export const ELEMENTS_PATH = '/api/v1/elements';
+export const ELEMENTS_REFRESH_PATH = '/api/v1/elements/refresh';
 export const STAR_CATALOG_PATH = '/api/v1/stars/catalog';
 
 /**
@@ -168,6 +177,21 @@ export class Api {
     }
   }
 
+  /** The stored element sets and the state of their sources; null on failure. */
+  async elements(): Promise<ElementsDocument | null> {
+    return elementsDocument((await this.getJson(ELEMENTS_PATH))?.body);
+  }
+
+  /** Asks for a download of every source now; the document (with a `note` when nothing started), or null. */
+  async refreshElements(): Promise<ElementsDocument | null> {
+    try {
+      const res = await this.fetchFn(ELEMENTS_REFRESH_PATH, { method: 'POST' });
+      return res.ok ? elementsDocument(await res.json()) : null;
+    } catch {
+      return null;
+    }
+  }
+
   /** The ZIP code table; null on any failure so that the next lookup tries again. */
   async zipTable(): Promise<ZipTable | null> {
     const table = (await this.getJson(ZIP_PATH))?.body;
@@ -183,6 +207,12 @@ export class Api {
       return null;
     }
   }
+}
+
+/** A body that has the two arrays of the element document, else null. */
+function elementsDocument(body: unknown): ElementsDocument | null {
+  const doc = body as ElementsDocument | null | undefined;
+  return doc && typeof doc === 'object' && Array.isArray(doc.sets) && Array.isArray(doc.sources) ? doc : null;
 }
 
 const API_KEY = Symbol('api');

@@ -1,4 +1,5 @@
-import type { SkyState } from './types';
+import type { ElementSetEntry, SkyState } from './types';
+import { numberQuery } from './elements';
 
 export const PICKER_NAMES = [
   'ISS', 'HST', 'TIANGONG', 'STARLINK', 'COSMOS', 'NOAA', 'METEOR', 'SL-16', 'SL-14', 'SL-8', 'GOES',
@@ -6,17 +7,36 @@ export const PICKER_NAMES = [
 
 export const MIN_ALT_DEG = 10;
 
-/** Fixed names plus the satellites of the snapshot, without duplicates, in UTF-16 order. */
-export function pickerOptions(sky: SkyState | null | undefined): string[] {
-  const names = new Set<string>(PICKER_NAMES);
-  for (const sat of sky?.satellites ?? []) names.add(sat.name);
-  return [...names].sort();
+/** Options show the most this many at once; typing narrows them. */
+export const SHOWN_OPTIONS = 200;
+
+/** What the picker shows, and the pass query it stands for. */
+export interface PickerOption {
+  label: string;
+  query: string;
 }
 
-export function filterOptions(options: readonly string[], search: string): string[] {
+/**
+ * The fixed names (search fragments), then every stored set as its name and catalogue
+ * number (querying that number), so that sets of one name can be told apart; without the
+ * stored sets, the snapshot's names. Each label once, in UTF-16 order.
+ */
+export function pickerOptions(sky: SkyState | null | undefined, sets?: readonly ElementSetEntry[] | null): PickerOption[] {
+  const options = new Map<string, string>(PICKER_NAMES.map((n) => [n, n]));
+  if (sets && sets.length > 0) {
+    for (const set of sets) options.set(`${set.name} · ${set.norad_id}`, numberQuery(set.norad_id));
+  } else {
+    for (const sat of sky?.satellites ?? []) options.set(sat.name, sat.name);
+  }
+  return [...options.keys()].sort().map((label) => ({ label, query: options.get(label)! }));
+}
+
+/** The options whose label holds the search text in any case: by name or by number. */
+export function filterOptions(options: readonly PickerOption[], search: string): PickerOption[] {
   if (search === '') return [...options];
-  const needle = search.toLowerCase();
-  return options.filter((o) => o.toLowerCase().includes(needle));
+  // "#25544" finds by number as "25544" does.
+  const needle = search.toLowerCase().replace(/^#(?=\d+$)/, '');
+  return options.filter((o) => o.label.toLowerCase().includes(needle));
 }
 
 /** When a pass ends: its set time, or its rise plus its duration. */

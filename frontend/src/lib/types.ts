@@ -72,6 +72,30 @@ export interface PassResponse {
   passes: PassEntry[];
 }
 
+/** One stored element set (GET /api/v1/elements). */
+export interface ElementSetEntry {
+  age_days: number;
+  epoch_utc: string;
+  name: string;
+  norad_id: number;
+  source: string;
+}
+
+/** One element source: what it holds and how its downloads went. */
+export interface ElementSourceStatus {
+  count: number;
+  last_error: string | null;
+  last_success_utc: string | null;
+  source: string;
+}
+
+/** The element document: sets sorted by name, sources in their order. */
+export interface ElementsDocument {
+  note?: string;
+  sets: ElementSetEntry[];
+  sources: ElementSourceStatus[];
+}
+
 /** A pass of tonight's list: the pass and its satellite. */
 export interface TonightEntry extends PassEntry {
   satellite: string;

@@ -1,0 +1,27 @@
+#pragma once
+// GET "/api/v1/elements": the stored element sets with their age and source, and the state
+// of every source. POST "/api/v1/elements/refresh": a download of every source now, unless
+// one began less than ten minutes ago.
+
+#include <optional>
+#include <string>
+
+#include "backend/api/response.hpp"
+#include "backend/elements/element_service.hpp"
+
+namespace corvane {
+
+// Keys ascending: "note" (only when given), "sets" (sorted by name; sets of one name keep
+// the store's order, so the first of a name is the one a name search finds), "sources" (in
+// the list's order). Ages count to the report's instant.
+std::string elements_document(const ElementReport& report, const std::optional<std::string>& note = std::nullopt);
+
+// "2026-07-20T10:15:00Z": whole seconds, truncated.
+std::string utc_seconds_text(SystemTime instant);
+
+ApiResponse get_elements(const ElementService& elements);
+
+// 202 with the elements document; when nothing was started, a "note" says why.
+ApiResponse refresh_elements(ElementService& elements);
+
+}  // namespace corvane

@@ -1,0 +1,41 @@
+#pragma once
+// Each source's last good answer on the disk, one file per source, so that a start without
+// a network still shows satellites. The files hold the answer's bytes as they came; the
+// time a file was written is the time of that download.
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "backend/files/read_file.hpp"
+#include "corvane/result.hpp"
+
+namespace corvane {
+
+struct CachedAnswer {
+    std::string bytes;
+    std::chrono::system_clock::time_point written;
+};
+
+class ElementCache {
+public:
+    explicit ElementCache(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+    const std::filesystem::path& folder() const { return folder_; }
+
+    // "group_visual-<16 hex digits>.elements": readable, and distinct for distinct sources.
+    std::filesystem::path file_for(std::string_view source) const;
+
+    // The cached answer of the source; nothing when none was ever written.
+    std::optional<Result<CachedAnswer, FileError>> load(std::string_view source) const;
+
+    // Replaces the source's file as a whole; makes the folder when it is missing.
+    std::optional<FileError> save(std::string_view source, std::string_view bytes) const;
+
+private:
+    std::filesystem::path folder_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,285 @@
+// The element subsystem with a scripted fetch and a clock the test moves: schedules,
+// several sources, the cache, the refresh request and a new source list.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "backend/elements/element_service.hpp"
+#include "backend/files/read_file.hpp"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string testdata(const std::string& name) { return read_whole_file(CORVANE_TESTDATA_DIR "/" + name).value(); }
+
+FetchFailure no_answer() { return {FetchFault::no_answer, "could not reach the service: Couldn't connect to server"}; }
+FetchFailure answered(int status) { return {FetchFault::answered, "HTTP status " + std::to_string(status)}; }
+
+// What each source answers next; a source without an answer has no answer.
+struct Script {
+    std::map<std::string, Result<std::string, FetchFailure>> next;
+    std::map<std::string, int> calls;
+
+    ElementFetch fetch() {
+        return [this](const ElementSource& source) -> Result<std::string, FetchFailure> {
+            ++calls[source.text];
+            const auto found = next.find(source.text);
+            if (found == next.end()) return fail(no_answer());
+            return found->second;
+        };
+    }
+};
+
+class ElementServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cache_dir_ = fs::temp_directory_path() /
+                     ("corvane-element-service-" + std::to_string(::getpid()) + "-" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(cache_dir_);
+    }
+    void TearDown() override { fs::remove_all(cache_dir_); }
+
+    std::unique_ptr<ElementService> make(std::vector<std::string> sources, bool cache = true) {
+        ElementServiceSettings settings;
+        settings.sources = std::move(sources);
+        if (cache) settings.cache_dir = cache_dir_;
+        settings.fetch = script_.fetch();
+        settings.now = [this] { return now_; };
+        return std::make_unique<ElementService>(store_, std::move(settings));
+    }
+
+    // Moves the clock to the next attempt and runs the round that is due then.
+    std::chrono::system_clock::duration run_next(ElementService& service) {
+        const auto wait = *service.next_attempt() - now_;
+        now_ = *service.next_attempt();
+        EXPECT_TRUE(service.due());
+        service.run_due();
+        return wait;
+    }
+
+    SourceStatus status(const ElementService& service, std::size_t i) const { return service.report().sources.at(i); }
+
+    fs::path cache_dir_;
+    Script script_;
+    std::shared_ptr<ElementStore> store_ = std::make_shared<ElementStore>();
+    SystemTime now_ = SystemTime(std::chrono::seconds(1'780'000'000));
+};
+
+TEST_F(ElementServiceTest, RetriesSoonWithoutAnAnswerAndAfterThePeriodWithOne) {
+    auto service = make({"group:visual"});
+    EXPECT_TRUE(service->due());
+    service->run_due();
+    EXPECT_FALSE(service->due());
+    // No answer: 5, 10, 20, 40 ... minutes, up to the period.
+    std::vector<std::chrono::minutes> waits;
+    for (int i = 0; i < 8; ++i) waits.push_back(std::chrono::duration_cast<std::chrono::minutes>(run_next(*service)));
+    EXPECT_EQ(waits, (std::vector<std::chrono::minutes>{5min, 10min, 20min, 40min, 80min, 160min, 320min, 360min}));
+    EXPECT_EQ(script_.calls["group:visual"], 9);
+
+    // The network is back: the elements come at the next retry, then every period.
+    script_.next.emplace("group:visual", testdata("omm/visual_2022.csv"));
+    EXPECT_EQ(run_next(*service), 6h);
+    EXPECT_EQ(store_->size(), 80u);
+    EXPECT_EQ(status(*service, 0).last_error, std::nullopt);
+    EXPECT_EQ(status(*service, 0).last_success, now_);
+    // An answer with an error status waits the full period, twice in a row, and keeps the sets.
+    script_.next.insert_or_assign("group:visual", fail(answered(503)));
+    EXPECT_EQ(run_next(*service), 6h);
+    EXPECT_EQ(run_next(*service), 6h);
+    EXPECT_EQ(*service->next_attempt() - now_, 6h);
+    EXPECT_EQ(store_->size(), 80u);
+    EXPECT_EQ(status(*service, 0).last_error, "HTTP status 503");
+    EXPECT_EQ(status(*service, 0).count, 80u);
+    EXPECT_EQ(status(*service, 0).last_success, now_ - 12h);
+}
+
+TEST_F(ElementServiceTest, OneFailingSourceNeverEmptiesAnother) {
+    script_.next.emplace("group:visual", testdata("omm/visual_2022.csv"));
+    script_.next.emplace("group:new", testdata("omm/six_digit_2022.csv"));
+    auto service = make({"group:visual", "group:new", "group:down"});
+    service->run_due();
+    EXPECT_EQ(store_->size(), 83u);
+
+    // The second source fails now, with an answer that has no sets in it; the third never answered.
+    script_.next.insert_or_assign("group:new", std::string("<html>maintenance</html>"));
+    now_ += 6h;
+    service->run_due();
+    const ElementReport report = service->report();
+    ASSERT_EQ(report.sources.size(), 3u);
+    EXPECT_EQ(report.sources[0].source, "group:visual");
+    EXPECT_EQ(report.sources[0].count, 80u);
+    EXPECT_EQ(report.sources[0].last_error, std::nullopt);
+    EXPECT_EQ(report.sources[1].count, 3u);
+    EXPECT_EQ(report.sources[1].last_error, "no element sets in the answer from group:new");
+    EXPECT_EQ(report.sources[1].last_success, now_ - 6h);
+    EXPECT_EQ(report.sources[2].count, 0u);
+    EXPECT_EQ(report.sources[2].last_success, std::nullopt);
+    EXPECT_NE(report.sources[2].last_error->find("could not reach"), std::string::npos);
+
+    ASSERT_EQ(report.catalogue->sets.size(), 83u);
+    EXPECT_EQ(report.catalogue->sets[80].set.catalog_number, 100001);
+    EXPECT_EQ(report.catalogue->source_text(80), "group:new");
+    EXPECT_EQ(report.catalogue->source_text(0), "group:visual");
+}
+
+TEST_F(ElementServiceTest, TheSameNumberFromTwoSourcesKeepsTheLaterEpoch) {
+    // The three-line form of the six-digit sets, and the CSV form of the same sets with
+    // NEW OBJECT B one day newer.
+    std::string newer = testdata("omm/six_digit_2022.csv");
+    newer.replace(newer.find("NEW OBJECT B"), 12, "NEWER OBJECT");
+    newer.replace(newer.find("2022-06-15T15:56:13"), 19, "2022-06-16T15:56:13");
+    script_.next.emplace("file:/text", testdata("omm/six_digit_2022.txt"));
+    script_.next.emplace("https://example.org/csv", newer);
+    auto service = make({"file:/text", "https://example.org/csv"});
+    service->run_due();
+    const auto catalogue = store_->catalogue();
+    ASSERT_EQ(catalogue->sets.size(), 3u);
+    EXPECT_EQ(catalogue->sets[0].name, "NEW OBJECT A");
+    EXPECT_EQ(catalogue->source_text(0), "file:/text");
+    EXPECT_EQ(catalogue->sets[1].name, "NEWER OBJECT");
+    EXPECT_EQ(catalogue->sets[1].set.catalog_number, 270005);
+    EXPECT_EQ(catalogue->source_text(1), "https://example.org/csv");
+    // Equal epochs: the first source's set stays.
+    EXPECT_EQ(catalogue->source_text(2), "file:/text");
+}
+
+TEST_F(ElementServiceTest, AnswersThatAreNotUsedKeepThePreviousSets) {
+    script_.next.emplace("group:visual", testdata("tle/visual_2022.txt"));
+    ElementServiceSettings settings;
+    settings.sources = {"group:visual"};
+    settings.fetch = script_.fetch();
+    settings.now = [this] { return now_; };
+    settings.max_sets_per_source = 80;
+    ElementService service(store_, settings);
+    service.run_due();
+    ASSERT_EQ(store_->size(), 80u);
+
+    std::string csv = testdata("omm/visual_2022.csv");
+    struct Case {
+        const char* what;
+        std::string answer;
+        const char* error;
+    };
+    for (const Case& c : {Case{"a missing column", "OBJECT_NAME,EPOCH\r\nISS,2022-06-15T00:00:00\r\n", "MEAN_MOTION"},
+                          {"nothing readable", "\n\n", "no element sets"},
+                          {"broken JSON", "[{\"OBJECT_NAME\":", "cannot be read"},
+                          {"over the cap", csv + testdata("omm/six_digit_2022.csv").substr(csv.find('\n') + 1),
+                           "83 element sets in the answer from group:visual: more than the 80 kept per source"}}) {
+        SCOPED_TRACE(c.what);
+        script_.next.insert_or_assign("group:visual", c.answer);
+        now_ += 6h;
+        service.run_due();
+        EXPECT_EQ(store_->size(), 80u);
+        const auto error = service.report().sources[0].last_error;
+        ASSERT_TRUE(error);
+        EXPECT_NE(error->find(c.error), std::string::npos) << *error;
+        EXPECT_EQ(*service.next_attempt() - now_, 6h);
+    }
+}
+
+TEST_F(ElementServiceTest, TheCacheFillsTheStoreBeforeAnyDownload) {
+    script_.next.emplace("group:visual", testdata("omm/visual_2022.csv"));
+    script_.next.emplace("file:/six", testdata("omm/six_digit_2022.txt"));
+    {
+        auto first = make({"group:visual", "file:/six"});
+        first->run_due();
+    }
+    ASSERT_EQ(store_->size(), 83u);
+    const auto saved = fs::last_write_time(ElementCache(cache_dir_).file_for("group:visual"));
+
+    // A new start without a network: the cache alone.
+    store_ = std::make_shared<ElementStore>();
+    script_.next.clear();
+    auto second = make({"group:visual", "file:/six"});
+    second->load_cache();
+    EXPECT_EQ(store_->size(), 83u);
+    EXPECT_EQ(script_.calls["group:visual"], 1);
+    const SourceStatus visual = status(*second, 0);
+    EXPECT_EQ(visual.count, 80u);
+    EXPECT_EQ(visual.last_error, std::nullopt);
+    ASSERT_TRUE(visual.last_success);
+    // The time of the download that wrote the file.
+    EXPECT_LT(std::chrono::abs(*visual.last_success - std::chrono::file_clock::to_sys(saved)), 1s);
+    // Still downloaded at once; a failure keeps the cached sets.
+    EXPECT_TRUE(second->due());
+    second->run_due();
+    EXPECT_EQ(store_->size(), 83u);
+    EXPECT_TRUE(status(*second, 0).last_error);
+}
+
+TEST_F(ElementServiceTest, ADamagedCacheFileIsIgnored) {
+    script_.next.emplace("group:visual", testdata("omm/visual_2022.csv"));
+    script_.next.emplace("group:new", testdata("omm/six_digit_2022.csv"));
+    make({"group:visual", "group:new"})->run_due();
+    const ElementCache cache(cache_dir_);
+    // One file cut short in its header, one that is not a file at all.
+    std::ofstream(cache.file_for("group:visual"), std::ios::trunc) << "OBJECT_NAME,OBJ";
+    fs::remove(cache.file_for("group:new"));
+    fs::create_directory(cache.file_for("group:new"));
+
+    store_ = std::make_shared<ElementStore>();
+    auto service = make({"group:visual", "group:new"});
+    service->load_cache();
+    EXPECT_EQ(store_->size(), 0u);
+    EXPECT_EQ(status(*service, 0).last_success, std::nullopt);
+    // The next good download replaces the damaged file.
+    service->run_due();
+    EXPECT_EQ(store_->size(), 83u);
+    EXPECT_EQ(read_whole_file(cache.file_for("group:visual")).value(), testdata("omm/visual_2022.csv"));
+}
+
+TEST_F(ElementServiceTest, ARefreshStartsNothingWithinTenMinutesOfARound) {
+    script_.next.emplace("group:visual", testdata("omm/visual_2022.csv"));
+    script_.next.emplace("group:other", testdata("omm/six_digit_2022.csv"));
+    auto service = make({"group:visual", "group:other"});
+    const SystemTime start = now_;
+    service->run_due();
+    EXPECT_FALSE(service->due());
+
+    now_ += 9min + 59s;
+    RefreshRequest refused = service->request_refresh();
+    EXPECT_FALSE(refused.started);
+    EXPECT_EQ(refused.last_start, start);
+    EXPECT_FALSE(service->due());
+
+    now_ = start + 10min;
+    EXPECT_TRUE(service->request_refresh().started);
+    EXPECT_TRUE(service->due());
+    // A second press before the round has begun starts nothing more.
+    EXPECT_FALSE(service->request_refresh().started);
+    service->run_due();
+    EXPECT_EQ(script_.calls["group:visual"], 2);
+    EXPECT_EQ(script_.calls["group:other"], 2);
+}
+
+TEST_F(ElementServiceTest, ANewSourceListKeepsWhatStaysAndDropsWhatGoes) {
+    script_.next.emplace("group:visual", testdata("omm/visual_2022.csv"));
+    script_.next.emplace("group:new", testdata("omm/six_digit_2022.csv"));
+    auto service = make({"group:visual", "group:new"});
+    service->run_due();
+    ASSERT_EQ(store_->size(), 83u);
+
+    now_ += 1h;
+    const auto refused = service->replace_sources({"group:new", "bogus", "file:/more"});
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].find("'bogus'"), std::string::npos);
+    EXPECT_EQ(service->sources(), (std::vector<std::string>{"group:new", "file:/more"}));
+    // The removed source's sets left the store at once; the kept one keeps its schedule.
+    EXPECT_EQ(store_->size(), 3u);
+    EXPECT_EQ(status(*service, 0).count, 3u);
+    EXPECT_TRUE(service->due());
+    service->run_due();
+    EXPECT_EQ(script_.calls["group:new"], 1);
+    EXPECT_EQ(script_.calls["file:/more"], 1);
+}
+
+}  // namespace
+}  // namespace corvane
