@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backend/elements/element_store.hpp"
+#include "backend/settings/settings_store.hpp"
 #include "backend/sky/observer_cell.hpp"
 #include "backend/sky/snapshot_channel.hpp"
 #include "backend/stars/star.hpp"
@@ -18,6 +19,7 @@ struct AppState {
     std::shared_ptr<const std::vector<Star>> stars;   // catalogue, immutable after start-up
     std::shared_ptr<ElementStore> tles;               // element sets, swapped whole by the refresh
     std::shared_ptr<SnapshotChannel> sky;             // latest snapshot, one publisher, many readers
+    std::shared_ptr<SettingsStore> settings;          // what is kept between runs
 };
 
 }  // namespace corvane

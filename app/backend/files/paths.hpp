@@ -1,5 +1,6 @@
 #pragma once
-// Where the running program lives: the resource files sit beside the executable.
+// Where the running program lives (the resource files sit beside the executable) and where
+// it keeps the user's settings.
 
 #include <filesystem>
 #include <optional>
@@ -9,5 +10,10 @@ namespace corvane {
 // The directory of the running executable, symbolic links resolved; nullopt when the
 // system cannot tell or the path has no parent.
 std::optional<std::filesystem::path> executable_dir();
+
+// The program's settings folder: $XDG_CONFIG_HOME/corvane-tracker, or
+// ~/.config/corvane-tracker when that variable is unset, empty or not an absolute path (as
+// the XDG rules ask); nothing when HOME is unusable too. The folder may not exist yet.
+std::optional<std::filesystem::path> user_config_dir();
 
 }  // namespace corvane

@@ -56,6 +56,9 @@ struct TestBackend {
         options.port = 0;
         if (!options.stars) options.stars = fixture_stars();
         if (!options.fetch_elements) options.fetch_elements = unreachable_elements();
+        // Settings in memory and a small place table, unless a test asks for others.
+        if (!options.settings_file) options.settings_file = std::filesystem::path();
+        if (!options.places_file) options.places_file = std::filesystem::path(CORVANE_TESTDATA_DIR "/places/places.tsv");
         backend = std::make_unique<Backend>(std::move(options), 2, 1);
         backend->start();
         auto listening = backend->wait_listening();
