@@ -88,9 +88,9 @@ asio::awaitable<void> sky_stream(beast::tcp_stream& stream, SnapshotChannel& cha
     uint64_t seen = value.version;
     // Events from before the connection are not replayed.
     uint64_t last_event = value.last_event;
-    // Kept, not only compared: a freed snapshot's address could come back for a new one.
-    std::shared_ptr<const PublishedSnapshot> sent = value.snapshot;
-    if (sent) co_await write_snapshot(stream, *sent, stall);
+    // An event alone wakes the loop too: the snapshot is written again only when it was published again.
+    uint64_t sent = value.snapshot_version;
+    if (value.snapshot) co_await write_snapshot(stream, *value.snapshot, stall);
 
     // Each wait starts after the previous write finished, so a reader that stops reading
     // holds this loop back instead of letting frames pile up; it then gets the latest value.
@@ -108,9 +108,9 @@ asio::awaitable<void> sky_stream(beast::tcp_stream& stream, SnapshotChannel& cha
             }
             last_event = std::max(last_event, next->last_event);
         }
-        if (next->snapshot && next->snapshot != sent) {
-            sent = next->snapshot;
-            co_await write_snapshot(stream, *sent, stall);
+        if (next->snapshot && next->snapshot_version != sent) {
+            sent = next->snapshot_version;
+            co_await write_snapshot(stream, *next->snapshot, stall);
         }
     }
 }

@@ -19,12 +19,13 @@ class Lines {
 public:
     explicit Lines(std::string_view text) : text_(text) {}
 
+    // At the end, the number is that of the line that is missing.
     bool next(std::string_view& line) {
+        ++number_;
         if (position_ >= text_.size()) return false;
         const std::size_t end = std::min(text_.find('\n', position_), text_.size());
         line = text_.substr(position_, end - position_);
         position_ = end + 1;
-        ++number_;
         return true;
     }
     std::size_t number() const { return number_; }

@@ -31,7 +31,8 @@ std::optional<int64_t> whole_number(const json& value, int64_t min, int64_t max)
     if (value.is_number_integer()) {
         if (value.is_number_unsigned()) {
             const auto number = value.get<uint64_t>();
-            if (number > static_cast<uint64_t>(max)) return std::nullopt;
+            // The parser reads every literal without a sign as unsigned, 0 too.
+            if (number > static_cast<uint64_t>(max) || static_cast<int64_t>(number) < min) return std::nullopt;
             return static_cast<int64_t>(number);
         }
         const auto number = value.get<int64_t>();

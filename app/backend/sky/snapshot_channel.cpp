@@ -77,6 +77,7 @@ void SnapshotChannel::publish(std::shared_ptr<const PublishedSnapshot> snapshot)
         std::lock_guard lock(impl_->mutex);
         impl_->value.snapshot = std::move(snapshot);
         ++impl_->value.version;
+        ++impl_->value.snapshot_version;
         to_wake.swap(impl_->waiters);
     }
     Impl::wake(to_wake);

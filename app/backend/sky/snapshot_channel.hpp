@@ -38,6 +38,7 @@ public:
     struct Value {
         std::shared_ptr<const PublishedSnapshot> snapshot;  // null before the first publish
         uint64_t version = 0;          // grows with every snapshot and every event
+        uint64_t snapshot_version = 0;  // grows with every snapshot only
         uint64_t last_event = 0;       // sequence of the latest event; 0: none yet
     };
 

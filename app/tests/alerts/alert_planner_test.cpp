@@ -109,7 +109,7 @@ TEST(AlertPlanner, SatellitesAndPassesAreTheirOwn) {
     AlertPlanner planner;
     const std::vector<AlertCandidate> plan{pass(kRise, true, 25544), pass(kRise + 2 * kMinute, true, 48274),
                                            pass(kRise + 95 * kMinute, true, 25544)};
-    EXPECT_EQ(planner.due(kRise - 9 * kMinute, plan, 10).size(), 2u);
+    EXPECT_EQ(planner.due(kRise - 7 * kMinute, plan, 10).size(), 2u) << "both reminders, each ten minutes ahead";
     const auto risen = planner.due(kRise + 3 * kMinute, plan, 10);
     ASSERT_EQ(risen.size(), 2u);
     EXPECT_EQ(risen[0].kind, AlertKind::rise);

@@ -106,7 +106,11 @@ TEST(ObserverTimeZone, WrittenLastAndOnlyWhenKnown) {
 
 TEST(PlacesDocument, ObserverObjectsInTheOrderSaved) {
     EXPECT_EQ(places_document({}), R"({"places":[]})");
-    EXPECT_EQ(places_document({{{"B", 1, 2, 3}, "Europe/Oslo"}, {{"A", 4, 5, 6}, {}}}),
+    std::vector<ObserverPlace> places(2);
+    places[0].observer = {"B", 1, 2, 3};
+    places[0].time_zone = "Europe/Oslo";
+    places[1].observer = {"A", 4, 5, 6};
+    EXPECT_EQ(places_document(places),
               R"({"places":[{"name":"B","latitude_deg":1.0,"longitude_deg":2.0,"elevation_m":3.0,"time_zone":"Europe/Oslo"},)"
               R"({"name":"A","latitude_deg":4.0,"longitude_deg":5.0,"elevation_m":6.0}]})");
 }

@@ -24,6 +24,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Built member by member: GCC 12 warns of an uninitialised string in the nested braces.
+ObserverPlace oslo() {
+    ObserverPlace place;
+    place.observer = Observer{"Oslo", 59.91, 10.75, 23.0};
+    place.time_zone = "Europe/Oslo";
+    return place;
+}
+
 class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -68,7 +76,7 @@ TEST_F(SettingsStoreTest, WithoutAFileTheDefaultsHoldAndTheFirstChangeCreatesAnO
     EXPECT_FALSE(fs::exists(folder)) << "reading creates nothing";
 
     ASSERT_TRUE(store->update([](Settings& s) -> std::optional<std::string> {
-        s.observer = {{"Oslo", 59.91, 10.75, 23.0}, "Europe/Oslo"};
+        s.observer = oslo();
         s.places.push_back({{"Dark site", 60.5, 9.1, 800.0}, {}});
         s.night_mode = true;
         s.time_zone_display = TimeZoneDisplay::utc;
@@ -84,7 +92,7 @@ TEST_F(SettingsStoreTest, WithoutAFileTheDefaultsHoldAndTheFirstChangeCreatesAnO
 
     // The next run begins where this one left off.
     const Settings again = SettingsStore::open(file)->current();
-    EXPECT_EQ(again.observer, (ObserverPlace{{"Oslo", 59.91, 10.75, 23.0}, "Europe/Oslo"}));
+    EXPECT_EQ(again.observer, oslo());
     ASSERT_EQ(again.places.size(), 1u);
     EXPECT_EQ(again.places[0].observer.name, "Dark site");
     EXPECT_TRUE(again.night_mode);
@@ -152,7 +160,7 @@ TEST_F(SettingsStoreTest, ASecondCorruptionOnTheSameSecondGetsANameOfItsOwn) {
 }
 
 TEST_F(SettingsStoreTest, ABadMemberFallsBackAloneAndIsNamed) {
-    write(R"({
+    write(R"json({
       "alert_lead_min": -3,
       "night_mode": "yes",
       "time_zone_display": "mars",
@@ -163,7 +171,7 @@ TEST_F(SettingsStoreTest, ABadMemberFallsBackAloneAndIsNamed) {
       "places": [{"name": "Home", "latitude_deg": 1, "longitude_deg": 2, "elevation_m": 3},
                  {"name": "HOME", "latitude_deg": 4, "longitude_deg": 5, "elevation_m": 6},
                  {"name": "Bad zone", "latitude_deg": 4, "longitude_deg": 5, "elevation_m": 6, "time_zone": "../etc"}]
-    })");
+    })json");
     auto store = SettingsStore::open(file);
     const Settings s = store->current();
     EXPECT_EQ(s.alert_lead_min, 10);
