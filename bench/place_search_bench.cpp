@@ -103,7 +103,7 @@ void BM_PlaceTableLoad(benchmark::State& state) {
         auto directory = corvane::PlaceDirectory::from_file(bin / "data" / "places.tsv");
         const auto& index = directory->get();
         if (!index) {
-            state.SkipWithError(index.error());
+            state.SkipWithError(index.error().c_str());
             return;
         }
         benchmark::DoNotOptimize(index->size());

@@ -119,10 +119,10 @@ asio::awaitable<void> start_backend(BackendOptions options) {
                    alert_loop(scheduler, compute, alert_announcer(channel, options.on_alert), options.alert_period),
                    asio::detached);
 
-    // The place table is read on the pool now, so that the first search need not wait.
+    // The place table is read at the first search (a second or so): read here, it would hold
+    // up a stop that comes soon after the start.
     auto places = options.places_file ? PlaceDirectory::from_file(*options.places_file)
                                       : PlaceDirectory::beside_executable();
-    asio::post(*compute, [places] { places->get(); });
 
     boost::system::error_code ec;
     const auto address = asio::ip::make_address(options.bind_address, ec);
