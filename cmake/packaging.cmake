@@ -1,7 +1,7 @@
 # Installation layout and the Debian package (cpack -G DEB).
 #
 # The program lives in /usr/lib/corvane-tracker with its resources beside it (static/ for the
-# page, data/ for the star catalogue, icons/ for the window icon), since it finds them relative
+# page, data/ for the star catalogue and the place table, icons/ for the window icon), since it finds them relative
 # to its own executable; /usr/bin/corvane-app is a symbolic link to it.
 if(NOT TARGET corvane-app)
   return()
@@ -25,6 +25,10 @@ endif()
 install(DIRECTORY ${CORVANE_PAGE_BUILD_DIR}/ DESTINATION ${CORVANE_LIB_DIR}/static OPTIONAL)
 
 install(FILES ${CMAKE_SOURCE_DIR}/data/hipparcos_full.json DESTINATION ${CORVANE_LIB_DIR}/data)
+# Made by the build (data/CMakeLists.txt) from GeoNames-derived npm packages.
+if(CORVANE_NODE)
+  install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/data/places.tsv DESTINATION ${CORVANE_LIB_DIR}/data)
+endif()
 install(FILES ${CMAKE_SOURCE_DIR}/data/README.md DESTINATION share/doc/corvane-tracker RENAME DATA.md)
 
 set(_corvane_icons ${CMAKE_SOURCE_DIR}/app/icons)

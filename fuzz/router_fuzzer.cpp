@@ -22,6 +22,8 @@
 #include "backend/elements/element_store.hpp"
 #include "backend/http/router.hpp"
 #include "backend/http/session.hpp"
+#include "backend/places/place_directory.hpp"
+#include "backend/settings/settings_store.hpp"
 #include "backend/sky/observer_cell.hpp"
 #include "backend/sky/snapshot_channel.hpp"
 #include "corvane/tle_text.hpp"
@@ -57,6 +59,10 @@ struct Backend {
     std::shared_ptr<ElementStore> tles = std::make_shared<ElementStore>();
     std::shared_ptr<SnapshotChannel> sky = std::make_shared<SnapshotChannel>(io.get_executor());
     std::shared_ptr<asio::thread_pool> compute = std::make_shared<asio::thread_pool>(1);
+    // Settings in memory, so that nothing is written; the small place table of the tests.
+    std::shared_ptr<SettingsStore> settings = SettingsStore::in_memory();
+    std::shared_ptr<PlaceDirectory> places =
+        PlaceDirectory::from_file(fs::path(CORVANE_FUZZ_DIR) / ".." / "testdata" / "places" / "places.tsv");
     std::optional<Router> router;
     // Files beside the page folder, which no answer may carry.
     std::vector<std::string> outside;
@@ -67,7 +73,7 @@ struct Backend {
         snapshot->declared_json = snapshot->sorted_json = R"({"celestials":[]})";
         sky->publish(std::move(snapshot));
         const fs::path dir = CORVANE_FUZZ_DIR;
-        router.emplace(RouterParts{observer, tles, sky, compute, nullptr}, dir / "router-site", kPort);
+        router.emplace(RouterParts{observer, tles, sky, compute, nullptr, settings, places}, dir / "router-site", kPort);
         for (const auto& entry : fs::directory_iterator(dir)) {
             if (entry.is_regular_file()) outside.push_back(read_bytes(entry.path()));
         }

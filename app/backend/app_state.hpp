@@ -8,6 +8,7 @@
 
 #include "backend/elements/element_service.hpp"
 #include "backend/elements/element_store.hpp"
+#include "backend/settings/settings_store.hpp"
 #include "backend/sky/observer_cell.hpp"
 #include "backend/sky/snapshot_channel.hpp"
 #include "backend/stars/star.hpp"
@@ -20,6 +21,7 @@ struct AppState {
     std::shared_ptr<ElementStore> tles;               // element sets, swapped whole by the refresh
     std::shared_ptr<SnapshotChannel> sky;             // latest snapshot, one publisher, many readers
     std::shared_ptr<ElementService> elements;         // sources, their downloads and the cache; fills `tles`
+    std::shared_ptr<SettingsStore> settings;          // what is kept between runs
 };
 
 }  // namespace corvane

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "backend/files/paths.hpp"
+#include "backend/api/api_documents.hpp"
 #include "backend/http/router.hpp"
 #include "backend/http/server.hpp"
 #include "backend/sky/compute_loop.hpp"
@@ -35,11 +36,38 @@ boost::system::error_code open_and_bind(tcp::acceptor& acceptor, const tcp::endp
 // "bind: Address already in use": the end of the backend task, on standard error.
 void report_fatal(std::string_view what, const std::string& reason) { log::fatal(std::string(what) + ": " + reason); }
 
+std::shared_ptr<SettingsStore> open_settings(const std::optional<std::filesystem::path>& choice) {
+    if (choice && choice->empty()) return SettingsStore::in_memory();
+    const auto file = choice ? choice : user_settings_file();
+    if (!file) {
+        log::warn("no home folder: settings are kept until the program ends only");
+        return SettingsStore::in_memory();
+    }
+    auto store = SettingsStore::open(*file);
+    log::info("settings read", {{"file", file->string()}});
+    return store;
+}
+
+// Each alert goes to the page over the live stream, to the log, and to whoever asked.
+std::function<void(const PassAlert&)> alert_announcer(std::shared_ptr<SnapshotChannel> channel,
+                                                      std::function<void(const PassAlert&)> on_alert) {
+    return [channel = std::move(channel), on_alert = std::move(on_alert)](const PassAlert& alert) {
+        channel->publish_event("alert", alert_document(alert));
+        log::info("pass alert", {{"kind", alert_kind_name(alert.kind)},
+                                 {"satellite", alert.satellite},
+                                 {"rise_utc", alert.pass.pass.rise_utc}});
+        if (on_alert) on_alert(alert);
+    };
+}
+
 unsigned default_threads() { return std::max(2u, std::thread::hardware_concurrency()); }
 
-ElementServiceSettings element_settings(const BackendOptions& options) {
+// The sources: the caller's, else those kept in the settings, else the environment's.
+ElementServiceSettings element_settings(const BackendOptions& options, const Settings& kept) {
     ElementServiceSettings settings;
-    settings.sources = options.element_sources ? *options.element_sources : element_sources_from_environment();
+    settings.sources = options.element_sources ? *options.element_sources
+                       : kept.element_sources  ? *kept.element_sources
+                                               : element_sources_from_environment();
     settings.cache_dir = options.element_cache_dir;
     if (!settings.cache_dir) {
         if (auto cache = user_cache_dir()) settings.cache_dir = *cache / "elements";
@@ -74,7 +102,9 @@ asio::awaitable<void> start_backend(BackendOptions options) {
     };
     auto table = options.connections ? options.connections : ConnectionTable::create(options.server.limits);
 
-    auto observer = std::make_shared<ObserverCell>(Observer::atlanta());
+    // The observer of the last run, or Atlanta.
+    auto settings = open_settings(options.settings_file);
+    auto observer = std::make_shared<ObserverCell>(settings->current().observer);
     auto stars = options.stars ? options.stars : std::make_shared<const std::vector<Star>>(load_stars());
     // A stop may come while the catalogue is read: nothing more is started then.
     if (stop_requested()) {
@@ -84,7 +114,7 @@ asio::awaitable<void> start_backend(BackendOptions options) {
     auto store = std::make_shared<ElementStore>();
     auto compute = options.compute ? options.compute : std::make_shared<asio::thread_pool>(default_threads());
 
-    auto elements = std::make_shared<ElementService>(store, element_settings(options));
+    auto elements = std::make_shared<ElementService>(store, element_settings(options, settings->current()));
     // The cache first, so that the first snapshot has satellites with or without a network.
     elements->load_cache();
     auto downloads = options.downloads ? options.downloads : std::make_shared<asio::thread_pool>(1);
@@ -95,7 +125,7 @@ asio::awaitable<void> start_backend(BackendOptions options) {
         asio::detached);
 
     auto channel = std::make_shared<SnapshotChannel>();
-    AppState state{observer, stars, store, channel, elements};
+    AppState state{observer, stars, store, channel, elements, settings};
     if (options.on_state) options.on_state(state);
 
     ComputeLoopSettings compute_settings;
@@ -103,6 +133,18 @@ asio::awaitable<void> start_backend(BackendOptions options) {
     compute_settings.first_delay = options.first_compute_delay;
     asio::co_spawn(executor, sky_compute_loop({observer, stars, store, channel, compute}, compute_settings),
                    asio::detached);
+
+    auto scheduler = std::make_shared<AlertScheduler>(
+        AlertSources{store, observer, settings},
+        options.alert_clock ? options.alert_clock : [] { return std::chrono::system_clock::now(); });
+    asio::co_spawn(executor,
+                   alert_loop(scheduler, compute, alert_announcer(channel, options.on_alert), options.alert_period),
+                   asio::detached);
+
+    // The place table is read at the first search (a second or so): read here, it would hold
+    // up a stop that comes soon after the start.
+    auto places = options.places_file ? PlaceDirectory::from_file(*options.places_file)
+                                      : PlaceDirectory::beside_executable();
 
     boost::system::error_code ec;
     const auto address = asio::ip::make_address(options.bind_address, ec);
@@ -126,7 +168,8 @@ asio::awaitable<void> start_backend(BackendOptions options) {
     endpoint = acceptor.local_endpoint();
 
     auto router = std::make_shared<const Router>(
-        build_router({observer, store, channel, compute, elements}, options.static_dir, endpoint.port()));
+        build_router({observer, store, channel, compute, elements, settings, places}, options.static_dir,
+                     endpoint.port()));
 
     if (acceptor.listen(asio::socket_base::max_listen_connections, ec)) {
         listen_failed(ec.message());

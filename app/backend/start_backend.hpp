@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "backend/alerts/alert_scheduler.hpp"
+#include "backend/alerts/pass_alert.hpp"
 #include "backend/app_state.hpp"
 #include "backend/elements/element_store.hpp"
 #include "backend/elements/refresh_loop.hpp"
@@ -51,6 +53,16 @@ struct BackendOptions {
     // Given by Backend so that it can stop them; empty: a table of its own, never stopped.
     std::shared_ptr<ConnectionTable> connections;
     std::shared_ptr<const std::atomic<bool>> stopping;  // set: start-up goes no further, downloads end
+    // The settings file; nothing: the user's (user_settings_file()); an empty path: settings
+    // kept in memory only.
+    std::optional<std::filesystem::path> settings_file;
+    // The place search's table; nothing: data/places.tsv beside the executable.
+    std::optional<std::filesystem::path> places_file;
+    // Called for every pass alert (the desktop notification), on a backend thread: hand the
+    // work to the toolkit's own thread. The page hears of it on the live stream as well.
+    std::function<void(const PassAlert&)> on_alert;
+    AlertScheduler::Clock alert_clock;                 // empty: the system clock (tests set one)
+    std::chrono::milliseconds alert_period{5000};      // how often the alerts are checked
     // Called once the state exists (before serving), and once the socket listens or failed.
     std::function<void(const AppState&)> on_state;
     std::function<void(const ListenOutcome&)> on_listen;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "backend/settings/observer_json.hpp"
 #include "backend/sky/sky_json.hpp"
 #include "backend/text/json_text.hpp"
 #include "corvane/time.hpp"
@@ -19,18 +20,33 @@ void append_optional_text(std::string& out, const std::optional<double>& jd) {
     else json_text::append_null(out);
 }
 
-// What an entry of tonight's list adds to a pass entry, each in its sorted place.
+// What an entry of tonight's list (and an alert) adds to a pass entry, each in its sorted place.
 struct EntryExtras {
     const int64_t* norad_id = nullptr;
     const std::string* satellite = nullptr;
+    // An alert's.
+    const PassAlert* alert = nullptr;
 };
 
 // A pass entry, keys in ascending order.
 void append_pass_entry(std::string& out, const ReportedPass& reported, const EntryExtras& extras = {}) {
     const Pass& pass = reported.pass;
     out += '{';
+    if (extras.alert) {
+        append_key(out, "appear_dir");
+        append_string(out, compass_dir(extras.alert->appear_az_deg));
+        out += ',';
+    }
     append_key(out, "duration_s");
     append_number(out, round_whole(pass.duration_s));
+    if (extras.alert) {
+        out += ',';
+        append_key(out, "kind");
+        append_string(out, alert_kind_name(extras.alert->kind));
+        out += ',';
+        append_key(out, "lead_min");
+        json_text::append_integer(out, extras.alert->lead_min);
+    }
     if (extras.norad_id) {
         out += ',';
         append_key(out, "norad_id");
@@ -104,6 +120,12 @@ std::string health_document(std::string_view version) {
 std::string observer_document(const Observer& observer) {
     std::string out;
     append_observer_json(out, observer, KeyOrder::declared);
+    return out;
+}
+
+std::string observer_document(const ObserverPlace& place) {
+    std::string out;
+    append_observer_place(out, place);
     return out;
 }
 
@@ -229,6 +251,51 @@ std::string track_document(std::string_view satellite, const std::vector<TrackRe
     append_key(out, "satellite");
     append_string(out, satellite);
     out += '}';
+    return out;
+}
+
+}  // namespace corvane
+
+namespace corvane {
+
+std::string place_search_document(const std::vector<PlaceMatch>& places) {
+    std::string out = "{";
+    append_key(out, "places");
+    out += '[';
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const PlaceMatch& place = places[i];
+        if (i > 0) out += ',';
+        out += '{';
+        append_key(out, "country");
+        append_string(out, place.country);
+        out += ',';
+        append_key(out, "latitude_deg");
+        append_number(out, place.latitude_deg);
+        out += ',';
+        append_key(out, "longitude_deg");
+        append_number(out, place.longitude_deg);
+        out += ',';
+        append_key(out, "name");
+        append_string(out, place.name);
+        out += ',';
+        append_key(out, "population");
+        json_text::append_unsigned(out, place.population);
+        out += ',';
+        append_key(out, "region");
+        append_string(out, place.region);
+        out += ',';
+        append_key(out, "time_zone");
+        append_string(out, place.time_zone);
+        out += '}';
+    }
+    out += "]}";
+    return out;
+}
+
+std::string alert_document(const PassAlert& alert) {
+    std::string out;
+    const ReportedPass reported{alert.pass.pass, alert.visibility};
+    append_pass_entry(out, reported, {&alert.norad_id, &alert.satellite, &alert});
     return out;
 }
 

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "backend/alerts/pass_alert.hpp"
+#include "backend/places/place_index.hpp"
+#include "backend/sky/observer_cell.hpp"
 #include "corvane/observer.hpp"
 #include "corvane/passes.hpp"
 #include "corvane/visibility.hpp"
@@ -24,6 +27,8 @@ double round_tenth(double value);
 
 std::string health_document(std::string_view version);
 std::string observer_document(const Observer& observer);
+// The same, with "time_zone" last when the place has one.
+std::string observer_document(const ObserverPlace& place);
 std::string tle_count_document(std::size_t count);
 std::string error_document(std::string_view message);
 
@@ -73,5 +78,14 @@ struct TrackReportPoint {
     TrackPoint point;
 };
 std::string track_document(std::string_view satellite, const std::vector<TrackReportPoint>& points);
+
+// {"places":[...]}: each place's country, latitude_deg, longitude_deg, name, population,
+// region and time_zone, in that (ascending) order.
+std::string place_search_document(const std::vector<PlaceMatch>& places);
+
+// The data of the stream's "alert" event: a pass entry of tonight's list (norad_id and
+// satellite included) with "appear_dir" (where it can first be seen), "kind" ("before" or
+// "rise") and "lead_min", keys in ascending order.
+std::string alert_document(const PassAlert& alert);
 
 }  // namespace corvane

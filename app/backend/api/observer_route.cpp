@@ -2,27 +2,21 @@
 
 #include "backend/api/api_documents.hpp"
 #include "backend/api/observer_update.hpp"
-#include "backend/text/case.hpp"
 
 namespace corvane {
 
 namespace http = boost::beast::http;
 
-namespace {
-
-// "application/json", parameters such as "; charset=utf-8" and letter case aside.
-bool is_json_media_type(std::string_view content_type) {
-    std::string_view media = content_type.substr(0, content_type.find(';'));
-    while (!media.empty() && (media.front() == ' ' || media.front() == '\t')) media.remove_prefix(1);
-    while (!media.empty() && (media.back() == ' ' || media.back() == '\t')) media.remove_suffix(1);
-    return equals_ignoring_ascii_case(media, kJsonType);
+ApiResponse settings_failure(const SettingsStore::UpdateError& error) {
+    if (error.kind == SettingsStore::UpdateError::Kind::refused) {
+        return {http::status::bad_request, kPlainTextType, error.message};
+    }
+    return {http::status::internal_server_error, kPlainTextType, "the settings could not be saved: " + error.message};
 }
 
-}  // namespace
+ApiResponse get_observer(const ObserverCell& observer) { return json_answer(observer_document(observer.place())); }
 
-ApiResponse get_observer(const ObserverCell& observer) { return json_answer(observer_document(observer.get())); }
-
-ApiResponse put_observer(ObserverCell& observer, std::optional<std::string_view> content_type,
+ApiResponse put_observer(ObserverCell& observer, SettingsStore& settings, std::optional<std::string_view> content_type,
                          std::string_view body) {
     if (!content_type || !is_json_media_type(*content_type)) {
         return {http::status::unsupported_media_type, kPlainTextType, "content-type must be application/json"};
@@ -32,7 +26,13 @@ ApiResponse put_observer(ObserverCell& observer, std::optional<std::string_view>
     }
     auto update = parse_observer_update(body);
     if (!update) return {http::status::bad_request, kPlainTextType, update.error()};
-    observer.set(*update);
+    auto saved = settings.update(
+        [&](Settings& stored) -> std::optional<std::string> {
+            stored.observer = *update;
+            return std::nullopt;
+        },
+        [&](const Settings&) { observer.set(*update); });
+    if (!saved) return settings_failure(saved.error());
     return json_answer(observer_document(*update));
 }
 

@@ -1,20 +1,28 @@
 #pragma once
-// GET and PUT "/api/v1/observer": the backend's observer, read or replaced.
+// GET and PUT "/api/v1/observer": the backend's observer, read or replaced (and kept in the
+// settings file, so that the next start begins there).
 
 #include <optional>
 #include <string_view>
 
 #include "backend/api/response.hpp"
+#include "backend/settings/settings_store.hpp"
 #include "backend/sky/observer_cell.hpp"
 
 namespace corvane {
 
+// The observer document: name, latitude_deg, longitude_deg, elevation_m, and time_zone only
+// when one was given with the observer.
 ApiResponse get_observer(const ObserverCell& observer);
 
-// Replaces the observer with the update in body and answers the stored observer. Refused,
-// with a sentence as plain text: a media type other than application/json (415), a body
-// over kObserverBodyLimit bytes (413), an update that does not read (400).
-ApiResponse put_observer(ObserverCell& observer, std::optional<std::string_view> content_type,
+// Stores the update in body in the settings, then makes it the observer, and answers the
+// stored observer. Refused, with a sentence as plain text: a media type other than
+// application/json (415), a body over kObserverBodyLimit bytes (413), an update that does not
+// read (400); 500 when the settings cannot be written (the observer then stays as it was).
+ApiResponse put_observer(ObserverCell& observer, SettingsStore& settings, std::optional<std::string_view> content_type,
                          std::string_view body);
+
+// The settings-store failure as an answer: a refusal as 400, anything else as 500.
+ApiResponse settings_failure(const SettingsStore::UpdateError& error);
 
 }  // namespace corvane

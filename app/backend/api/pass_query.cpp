@@ -10,24 +10,6 @@
 namespace corvane {
 namespace {
 
-// Calls `take` with each decoded pair, in order, until it refuses one; its refusal is
-// the error.
-std::optional<std::string> for_each_pair(
-    std::string_view query, const std::function<std::optional<std::string>(const std::string&, const std::string&)>& take) {
-    while (!query.empty()) {
-        const std::size_t amp = query.find('&');
-        const std::string_view pair = query.substr(0, amp);
-        query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
-        if (pair.empty()) continue;
-        const std::size_t eq = pair.find('=');
-        const std::string key = percent_decode(pair.substr(0, eq), true);
-        const std::string value =
-            eq == std::string_view::npos ? std::string{} : percent_decode(pair.substr(eq + 1), true);
-        if (auto refused = take(key, value)) return refused;
-    }
-    return std::nullopt;
-}
-
 std::string duplicate(const std::string& key) { return "duplicate field `" + key + "`"; }
 
 // Reads a number into an empty field; the reason text when that fails.
@@ -54,9 +36,25 @@ std::optional<std::string> read_named_number(std::optional<double>& field, const
 
 }  // namespace
 
+std::optional<std::string> for_each_query_pair(
+    std::string_view query, const std::function<std::optional<std::string>(const std::string&, const std::string&)>& take) {
+    while (!query.empty()) {
+        const std::size_t amp = query.find('&');
+        const std::string_view pair = query.substr(0, amp);
+        query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
+        if (pair.empty()) continue;
+        const std::size_t eq = pair.find('=');
+        const std::string key = percent_decode(pair.substr(0, eq), true);
+        const std::string value =
+            eq == std::string_view::npos ? std::string{} : percent_decode(pair.substr(eq + 1), true);
+        if (auto refused = take(key, value)) return refused;
+    }
+    return std::nullopt;
+}
+
 Result<PassQuery, std::string> parse_pass_query(std::string_view query) {
     PassQuery result;
-    auto refused = for_each_pair(query, [&](const std::string& key, const std::string& value) {
+    auto refused = for_each_query_pair(query, [&](const std::string& key, const std::string& value) {
         if (key == "days") return read_number(result.days, key, value);
         if (key == "min_alt") return read_number(result.min_alt, key, value);
         if (key == "sun_max_alt") return read_number(result.sun_max_alt, key, value);
@@ -66,9 +64,36 @@ Result<PassQuery, std::string> parse_pass_query(std::string_view query) {
     return result;
 }
 
+Result<CalendarQuery, std::string> parse_calendar_query(std::string_view query) {
+    CalendarQuery result;
+    auto refused = for_each_query_pair(query, [&](const std::string& key, const std::string& value) -> std::optional<std::string> {
+        if (key == "days") return read_named_number(result.passes.days, key, value);
+        if (key == "min_alt") return read_named_number(result.passes.min_alt, key, value);
+        if (key == "sun_max_alt") return read_named_number(result.passes.sun_max_alt, key, value);
+        if (key == "visible_only") {
+            if (result.visible_only.has_value()) return duplicate(key);
+            if (value != "true" && value != "false") return "`visible_only`: expected true or false";
+            result.visible_only = value == "true";
+        }
+        if (key == "alarm_min") {
+            if (result.alarm_min.has_value()) return duplicate(key);
+            int minutes = 0;
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), minutes);
+            if (value.empty() || error != std::errc{} || end != value.data() + value.size() || minutes < 0 ||
+                minutes > 1440) {
+                return "`alarm_min`: expected a whole number of minutes from 0 to 1440";
+            }
+            result.alarm_min = minutes;
+        }
+        return std::nullopt;
+    });
+    if (refused) return fail(std::move(*refused));
+    return result;
+}
+
 Result<TonightQuery, std::string> parse_tonight_query(std::string_view query) {
     TonightQuery result;
-    auto refused = for_each_pair(query, [&](const std::string& key, const std::string& value) -> std::optional<std::string> {
+    auto refused = for_each_query_pair(query, [&](const std::string& key, const std::string& value) -> std::optional<std::string> {
         if (key == "hours") return read_named_number(result.hours, key, value);
         if (key == "min_alt") return read_named_number(result.min_alt, key, value);
         if (key == "sun_max_alt") return read_named_number(result.sun_max_alt, key, value);
@@ -85,7 +110,7 @@ Result<TonightQuery, std::string> parse_tonight_query(std::string_view query) {
 
 Result<TrackQuery, std::string> parse_track_query(std::string_view query) {
     TrackQuery result;
-    auto refused = for_each_pair(query, [&](const std::string& key, const std::string& value) -> std::optional<std::string> {
+    auto refused = for_each_query_pair(query, [&](const std::string& key, const std::string& value) -> std::optional<std::string> {
         if (key == "step_s") return read_named_number(result.step_s, key, value);
         if (key == "sun_max_alt") return read_named_number(result.sun_max_alt, key, value);
         if (key == "norad_id") {

@@ -3,6 +3,7 @@
 // Values are read as given; defaults and clamping belong to the routes.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,12 @@
 #include "corvane/result.hpp"
 
 namespace corvane {
+
+// Calls `take` with each percent-decoded pair (a '+' read as a space), in the order they
+// appear, until it refuses one; its refusal is the error.
+std::optional<std::string> for_each_query_pair(
+    std::string_view query,
+    const std::function<std::optional<std::string>(const std::string& key, const std::string& value)>& take);
 
 // GET /api/v1/passes/{name}: "days", "min_alt" and "sun_max_alt".
 struct PassQuery {
@@ -21,6 +28,17 @@ struct PassQuery {
 // Reads the pairs in the order they appear; other names are ignored. The error is the
 // reason text, e.g. "invalid float literal".
 Result<PassQuery, std::string> parse_pass_query(std::string_view query);
+
+// GET /api/v1/passes/{name}/calendar.ics: the pass query's three, "visible_only" (true or
+// false) and "alarm_min" (whole minutes from 0 to 1440).
+struct CalendarQuery {
+    PassQuery passes;
+    std::optional<bool> visible_only;
+    std::optional<int> alarm_min;
+};
+
+// Reasons name their parameter ("`alarm_min`: ...").
+Result<CalendarQuery, std::string> parse_calendar_query(std::string_view query);
 
 // GET /api/v1/tonight: "hours", "min_alt", "sun_max_alt" and "all" (true or false).
 struct TonightQuery {

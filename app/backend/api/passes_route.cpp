@@ -43,10 +43,15 @@ std::variant<PassSearch, ApiResponse> prepare_passes(std::string_view raw_name, 
         return ApiResponse{http::status::bad_request, kPlainTextType,
                            "Failed to deserialize query string: " + query.error()};
     }
-    auto matched = match_satellite(std::get<std::string>(name), tles);
+    return pass_search_for(std::get<std::string>(name), *query, tles, observer);
+}
+
+std::variant<PassSearch, ApiResponse> pass_search_for(const std::string& name, const PassQuery& query,
+                                                      const ElementStore& tles, const ObserverCell& observer) {
+    auto matched = match_satellite(name, tles);
     if (auto* refusal = std::get_if<ApiResponse>(&matched)) return std::move(*refusal);
-    return PassSearch{std::get<MatchedSatellite>(std::move(matched)), observer.get(), effective_days(query->days),
-                      effective_min_alt(query->min_alt), effective_sun_max_alt(query->sun_max_alt)};
+    return PassSearch{std::get<MatchedSatellite>(std::move(matched)), observer.get(), effective_days(query.days),
+                      effective_min_alt(query.min_alt), effective_sun_max_alt(query.sun_max_alt)};
 }
 
 PassReport run_pass_search(const PassSearch& search, double start_jd, const ParallelFor& parallel) {

@@ -5,10 +5,12 @@
 // threads: read and match the request, then search and write the answer.
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 
 #include "backend/api/api_documents.hpp"
+#include "backend/api/pass_query.hpp"
 #include "backend/api/response.hpp"
 #include "backend/api/satellite_match.hpp"
 #include "backend/elements/element_store.hpp"
@@ -38,6 +40,10 @@ struct PassSearch {
 // first), 404 with an error document when no stored name contains the name, in any case.
 std::variant<PassSearch, ApiResponse> prepare_passes(std::string_view raw_name, std::string_view raw_query,
                                                      const ElementStore& tles, const ObserverCell& observer);
+
+// The same for a decoded name and a query already read: the match, or its 404.
+std::variant<PassSearch, ApiResponse> pass_search_for(const std::string& name, const PassQuery& query,
+                                                      const ElementStore& tles, const ObserverCell& observer);
 
 // The search itself, from start_jd: the passes, how each can be seen and where the
 // satellite decayed. CPU-heavy; its scan may be shared out through `parallel`.

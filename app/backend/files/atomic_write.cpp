@@ -1,82 +1,76 @@
 #include "backend/files/atomic_write.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace corvane {
 
 namespace {
 
 FileError system_error(const char* operation, const std::filesystem::path& path, int error) {
-    return FileError{operation, path, std::strerror(error)};
+    return FileError{operation, path, std::strerror(error), FileFault::system};
 }
 
-bool write_all(int fd, std::string_view bytes) {
+// Writes every byte, going on after interrupted and short writes.
+int write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            return false;
+            return errno;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
-    return true;
+    return 0;
 }
 
-// The rename itself reaches the disk only with its folder.
-void sync_folder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+int fsync_retrying(int fd) {
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) return errno;
+    }
+    return 0;
 }
 
 }  // namespace
 
 std::optional<FileError> write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
-    const std::filesystem::path folder = path.parent_path();
-    // A hidden name beside the target, so that the rename stays on one file system.
-    std::string hidden(".");
-    hidden += path.filename().string();
-    hidden += ".XXXXXX";
-    const std::string pattern = (folder / hidden).string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    std::string temporary = (folder / path.filename()).string();
+    temporary += kTemporaryInfix;
+    temporary += "XXXXXX";
 
-    // Attempt to create the temporary file.
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return system_error("create", path, errno);
-    const std::filesystem::path temporary(name.data());
+    // Create the temporary file beside the target, readable by its owner only.
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return system_error("create", temporary, errno);
     const auto give_up = [&](const char* operation, int error) {
         ::close(fd);
         ::unlink(temporary.c_str());
-        return system_error(operation, path, error);
+        return system_error(operation, temporary, error);
     };
-
-    // Write every byte and flush it before the name points at it.
-    if (!write_all(fd, bytes)) return give_up("write", errno);
-    // mkostemp makes the file private; the cache is no secret, so it gets the usual mode.
-    ::fchmod(fd, 0644);
-    if (::fsync(fd) != 0) return give_up("sync", errno);
-    if (::close(fd) != 0) {
+    if (const int error = write_all(fd, bytes)) return give_up("write", error);
+    // The bytes must be on the disk before the name points at them.
+    if (const int error = fsync_retrying(fd)) return give_up("sync", error);
+    if (::close(fd) != 0 && errno != EINTR) {
         const int error = errno;
         ::unlink(temporary.c_str());
-        return system_error("write", path, error);
+        return system_error("write", temporary, error);
     }
-
-    // Put it in place.
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
         return system_error("rename", path, error);
     }
-    sync_folder(folder);
+    // Make the rename itself durable. A folder that cannot be flushed still holds the new
+    // file: that is no reason to report the write as failed.
+    const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_fd >= 0) {
+        fsync_retrying(folder_fd);
+        ::close(folder_fd);
+    }
     return std::nullopt;
 }
 

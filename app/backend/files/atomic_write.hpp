@@ -1,5 +1,5 @@
 #pragma once
-// Replacing a file as a whole: readers see the old bytes or the new, never a part.
+// Replacing a file as a whole: a reader sees the old bytes or the new ones, never a part.
 
 #include <filesystem>
 #include <optional>
@@ -9,10 +9,13 @@
 
 namespace corvane {
 
-// Writes the bytes to a temporary file in the same folder, flushes them to the disk and
-// renames the temporary file over `path`; the folder must exist. The failure names the
-// step ("create", "write", "sync", "rename") and the file; nothing when the file was
-// replaced. A failed write leaves the previous file as it was and no temporary file.
+// What a temporary file is named while it is written: "<name>.tmp-XXXXXX" beside the file.
+inline constexpr std::string_view kTemporaryInfix = ".tmp-";
+
+// Writes the bytes to a temporary file in the same folder (mode 0600), flushes them to the
+// disk and renames the temporary file over `path`, then flushes the folder. The folder must
+// exist. The failure names the step ("create", "write", "sync", "rename") and the file; a
+// failed write leaves the previous file as it was and no temporary file behind.
 std::optional<FileError> write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace corvane

@@ -13,14 +13,24 @@ std::optional<std::filesystem::path> executable_dir() {
     return exe.parent_path();
 }
 
-std::optional<std::filesystem::path> user_cache_dir() {
+namespace {
+
+// $VARIABLE/corvane-tracker, or ~/FALLBACK/corvane-tracker when the variable is unset, empty
+// or not an absolute path (as the XDG rules ask); nothing when HOME is unusable too.
+std::optional<std::filesystem::path> xdg_dir(const char* variable, const char* fallback) {
     const auto absolute = [](const char* value) -> std::optional<std::filesystem::path> {
         if (value == nullptr || *value != '/') return std::nullopt;
         return std::filesystem::path(value);
     };
-    if (auto cache = absolute(std::getenv("XDG_CACHE_HOME"))) return *cache / "corvane-tracker";
-    if (auto home = absolute(std::getenv("HOME"))) return *home / ".cache" / "corvane-tracker";
+    if (auto dir = absolute(std::getenv(variable))) return *dir / "corvane-tracker";
+    if (auto home = absolute(std::getenv("HOME"))) return *home / fallback / "corvane-tracker";
     return std::nullopt;
 }
+
+}  // namespace
+
+std::optional<std::filesystem::path> user_cache_dir() { return xdg_dir("XDG_CACHE_HOME", ".cache"); }
+
+std::optional<std::filesystem::path> user_config_dir() { return xdg_dir("XDG_CONFIG_HOME", ".config"); }
 
 }  // namespace corvane

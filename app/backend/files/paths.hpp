@@ -15,5 +15,9 @@ std::optional<std::filesystem::path> executable_dir();
 // when that variable is unset, empty or not an absolute path (as the XDG rules ask);
 // nothing when HOME is unusable too. The folder may not exist yet.
 std::optional<std::filesystem::path> user_cache_dir();
+// The program's settings folder: $XDG_CONFIG_HOME/corvane-tracker, or
+// ~/.config/corvane-tracker when that variable is unset, empty or not an absolute path (as
+// the XDG rules ask); nothing when HOME is unusable too. The folder may not exist yet.
+std::optional<std::filesystem::path> user_config_dir();
 
 }  // namespace corvane

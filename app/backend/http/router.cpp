@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "backend/api/elements_route.hpp"
+#include "backend/api/calendar_route.hpp"
 #include "backend/api/health_route.hpp"
 #include "backend/api/observer_route.hpp"
 #include "backend/api/passes_route.hpp"
+#include "backend/api/places_route.hpp"
+#include "backend/api/settings_route.hpp"
 #include "backend/api/sky_route.hpp"
 #include "backend/api/tle_refresh_route.hpp"
 #include "backend/api/tonight_route.hpp"
@@ -32,12 +35,18 @@ namespace {
 
 constexpr std::string_view kPassesPrefix = "/api/v1/passes/";
 constexpr std::string_view kTrackSuffix = "/track";
+constexpr std::string_view kCalendarSuffix = "/calendar.ics";
+constexpr std::string_view kSavedPlacePrefix = "/api/v1/places/saved/";
 
-enum class Handler { health, observer, sky, sky_stream, tle_refresh, passes, tonight, track, elements, elements_refresh };
+enum class Handler {
+    health, observer, sky, sky_stream, tle_refresh, passes, tonight, track, elements, elements_refresh, calendar,
+    settings, saved_places, saved_place, place_search
+};
 
 constexpr http::verb kRead[] = {http::verb::get, http::verb::head};
 constexpr http::verb kReadAndPut[] = {http::verb::get, http::verb::head, http::verb::put};
 constexpr http::verb kPost[] = {http::verb::post};
+constexpr http::verb kPutAndDelete[] = {http::verb::put, http::verb::delete_};
 
 struct Route {
     std::string_view path;
@@ -57,10 +66,15 @@ constexpr Route kRoutes[] = {
     {"/api/v1/elements", Handler::elements, kRead},
     {"/api/v1/elements/refresh", Handler::elements_refresh, kPost},
     {"/api/v1/tonight", Handler::tonight, kRead},
+    {"/api/v1/settings", Handler::settings, kReadAndPut},
+    {"/api/v1/places/saved", Handler::saved_places, kRead},
+    {"/api/v1/places/search", Handler::place_search, kRead},
 };
-// Matched by their prefix below: "{name}" and "{name}/track".
+// Matched by their prefix below: "{name}", "{name}/track", "{name}/calendar.ics" and a saved place's "{name}".
 constexpr Route kPassesRoute{kPassesPrefix, Handler::passes, kRead};
 constexpr Route kTrackRoute{kPassesPrefix, Handler::track, kRead};
+constexpr Route kCalendarRoute{kPassesPrefix, Handler::calendar, kRead};
+constexpr Route kSavedPlaceRoute{kSavedPlacePrefix, Handler::saved_place, kPutAndDelete};
 // The page files answer reads only.
 constexpr std::span<const http::verb> kStaticMethods = kRead;
 
@@ -169,6 +183,11 @@ unsigned status_of(const RouteOutcome& outcome) {
 
 Router::Router(RouterParts parts, std::optional<std::filesystem::path> static_dir, uint16_t listening_port)
     : parts_(std::move(parts)), port_(listening_port) {
+    if (!parts_.settings) parts_.settings = SettingsStore::in_memory();
+    if (!parts_.places) {
+        parts_.places = std::make_shared<PlaceDirectory>(
+            []() -> Result<PlaceIndex, std::string> { return fail(std::string("no place table was given")); });
+    }
     std::error_code ec;
     if (static_dir && std::filesystem::is_directory(*static_dir, ec)) {
         auto canonical = std::filesystem::canonical(*static_dir, ec);
@@ -201,7 +220,9 @@ asio::awaitable<RouteOutcome> Router::handle(HttpRequest request) const {
     if (auto* response = std::get_if<HttpResponse>(&*outcome)) {
         const auto type = response->find(http::field::content_type);
         const bool streamed = type != response->end() && to_std(type->value()) == "text/event-stream";
-        if (!streamed && response->result() != http::status::not_modified) {
+        // Nor has a 204 any length to speak of.
+        if (!streamed && response->result() != http::status::not_modified &&
+            response->result() != http::status::no_content) {
             response->content_length(response->body().size());
         }
         if (request.method() == http::verb::head) response->body().clear();
@@ -252,8 +273,15 @@ asio::awaitable<RouteOutcome> Router::dispatch(const HttpRequest& request) const
         if (name_segment.ends_with(kTrackSuffix)) {
             name_segment.remove_suffix(kTrackSuffix.size());
             matched = &kTrackRoute;
+        } else if (name_segment.ends_with(kCalendarSuffix)) {
+            name_segment.remove_suffix(kCalendarSuffix.size());
+            matched = &kCalendarRoute;
         }
         if (!name_segment.empty() && name_segment.find('/') == std::string_view::npos) route = matched;
+    }
+    if (!route && path.starts_with(kSavedPlacePrefix)) {
+        name_segment = path.substr(kSavedPlacePrefix.size());
+        if (!name_segment.empty() && name_segment.find('/') == std::string_view::npos) route = &kSavedPlaceRoute;
     }
 
     if (!route) {
@@ -271,7 +299,7 @@ asio::awaitable<RouteOutcome> Router::dispatch(const HttpRequest& request) const
 
         case Handler::observer:
             if (request.method() == http::verb::put) {
-                co_return respond(request, put_observer(*parts_.observer,
+                co_return respond(request, put_observer(*parts_.observer, *parts_.settings,
                                                         header_value(request, http::field::content_type),
                                                         request.body()));
             }
@@ -309,6 +337,36 @@ asio::awaitable<RouteOutcome> Router::dispatch(const HttpRequest& request) const
                 return respond(request, route->handler == Handler::elements ? get_elements(*parts_.elements)
                                                                             : refresh_elements(*parts_.elements));
             });
+        case Handler::calendar:
+            co_return co_await get_calendar(request, name_segment, query);
+
+        case Handler::settings:
+            if (request.method() == http::verb::put) {
+                const auto sources_before = parts_.settings->current().element_sources;
+                auto answer = put_settings(*parts_.settings, header_value(request, http::field::content_type),
+                                           request.body());
+                // A changed source list takes effect at once (a download of the new ones follows).
+                const auto sources_after = parts_.settings->current().element_sources;
+                if (parts_.elements && sources_after != sources_before) {
+                    parts_.elements->replace_sources(sources_after ? *sources_after : element_sources_from_environment());
+                }
+                co_return respond(request, std::move(answer));
+            }
+            co_return respond(request, get_settings(*parts_.settings));
+
+        case Handler::saved_places:
+            co_return respond(request, get_saved_places(*parts_.settings));
+
+        case Handler::saved_place:
+            if (request.method() == http::verb::delete_) {
+                co_return respond(request, delete_saved_place(*parts_.settings, name_segment));
+            }
+            co_return respond(request, put_saved_place(*parts_.settings, name_segment,
+                                                       header_value(request, http::field::content_type),
+                                                       request.body()));
+
+        case Handler::place_search:
+            co_return co_await search_places(request, query);
     }
     co_return respond(request, http::status::not_found);
 }
@@ -357,6 +415,34 @@ asio::awaitable<HttpResponse> Router::get_track(const HttpRequest& request, std:
     if (auto* refusal = std::get_if<ApiResponse>(&prepared)) co_return respond(request, std::move(*refusal));
     const TrackRequest& track = std::get<TrackRequest>(prepared);
     ApiResponse answer = co_await run_blocking(*parts_.compute, [&] { return track_answer(track); });
+    co_return respond(request, std::move(answer));
+}
+
+asio::awaitable<HttpResponse> Router::get_calendar(const HttpRequest& request, std::string_view raw_name,
+                                                   std::string_view raw_query) const {
+    auto prepared = prepare_calendar(raw_name, raw_query, *parts_.tles, *parts_.observer);
+    if (auto* refusal = std::get_if<ApiResponse>(&prepared)) co_return respond(request, std::move(*refusal));
+    const CalendarRequest& calendar = std::get<CalendarRequest>(prepared);
+
+    const double start_jd = Time::from_epoch(std::chrono::system_clock::now()).jd_utc;
+    const ParallelFor parallel = pool_parallel_for(*parts_.compute, search_helpers());
+    ApiResponse answer = co_await run_blocking(*parts_.compute, [&] {
+        const PassReport report = run_pass_search(calendar.search, start_jd, parallel);
+        return calendar_answer(calendar, report, utc_text_seconds(start_jd));
+    });
+    co_return respond(request, std::move(answer));
+}
+
+asio::awaitable<HttpResponse> Router::search_places(const HttpRequest& request, std::string_view raw_query) const {
+    auto parsed = parse_place_query(raw_query);
+    if (auto* refusal = std::get_if<ApiResponse>(&parsed)) co_return respond(request, std::move(*refusal));
+    const PlaceQuery& place_query = std::get<PlaceQuery>(parsed);
+    PlaceDirectory& places = *parts_.places;
+    // Once the table is read, a search takes well under a millisecond: it runs here. Until
+    // then it waits for the table on the compute pool, not on a connection thread.
+    if (places.loaded()) co_return respond(request, place_search_answer(places.get(), place_query));
+    ApiResponse answer =
+        co_await run_blocking(*parts_.compute, [&] { return place_search_answer(places.get(), place_query); });
     co_return respond(request, std::move(answer));
 }
 

@@ -20,6 +20,8 @@
 #include "backend/http/log_target.hpp"
 #include "backend/http/page_files.hpp"
 #include "backend/http/shared_text_body.hpp"
+#include "backend/places/place_directory.hpp"
+#include "backend/settings/settings_store.hpp"
 #include "backend/sky/observer_cell.hpp"
 #include "backend/sky/snapshot_channel.hpp"
 
@@ -47,6 +49,10 @@ struct RouterParts {
     std::shared_ptr<boost::asio::thread_pool> compute;
     // The element sources and their downloads; null: the element routes answer 503.
     std::shared_ptr<ElementService> elements;
+    // Where the observer, the places and the page's choices are kept; null: in memory only.
+    std::shared_ptr<SettingsStore> settings;
+    // The table of the place search; null: none (the search answers 503).
+    std::shared_ptr<PlaceDirectory> places;
 };
 
 class Router {
@@ -66,6 +72,9 @@ private:
     boost::asio::awaitable<HttpResponse> get_tonight(const HttpRequest& request, std::string_view raw_query) const;
     boost::asio::awaitable<HttpResponse> get_track(const HttpRequest& request, std::string_view raw_name,
                                                    std::string_view raw_query) const;
+    boost::asio::awaitable<HttpResponse> get_calendar(const HttpRequest& request, std::string_view raw_name,
+                                                      std::string_view raw_query) const;
+    boost::asio::awaitable<HttpResponse> search_places(const HttpRequest& request, std::string_view raw_query) const;
 
     RouterParts parts_;
     std::shared_ptr<PageFiles> page_files_;  // over the canonical directory; null: no page service

@@ -1,6 +1,8 @@
 #include "backend/http/sky_stream.hpp"
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 
 #include <boost/beast/core/buffer_traits.hpp>
@@ -41,6 +43,16 @@ asio::awaitable<void> write_text(beast::tcp_stream& stream, std::string_view tex
     co_await write_all(stream, asio::const_buffer(text.data(), text.size()), stall);
 }
 
+// "event: alert\ndata: {...}\n\n"
+asio::awaitable<void> write_event(beast::tcp_stream& stream, const StreamEvent& event, Clock::duration stall) {
+    std::string frame = "event: ";
+    frame += event.name;
+    frame += "\ndata: ";
+    frame += event.data;
+    frame += kFrameEnd;
+    co_await write_text(stream, frame, stall);
+}
+
 // The frame is written straight from the published snapshot's rendering, which every
 // stream shares; the snapshot is kept alive by the caller until the write is done.
 asio::awaitable<void> write_snapshot(beast::tcp_stream& stream, const PublishedSnapshot& snapshot,
@@ -74,6 +86,10 @@ asio::awaitable<void> sky_stream(beast::tcp_stream& stream, SnapshotChannel& cha
 
     auto value = channel.current();
     uint64_t seen = value.version;
+    // Events from before the connection are not replayed.
+    uint64_t last_event = value.last_event;
+    // An event alone wakes the loop too: the snapshot is written again only when it was published again.
+    uint64_t sent = value.snapshot_version;
     if (value.snapshot) co_await write_snapshot(stream, *value.snapshot, stall);
 
     // Each wait starts after the previous write finished, so a reader that stops reading
@@ -85,7 +101,17 @@ asio::awaitable<void> sky_stream(beast::tcp_stream& stream, SnapshotChannel& cha
             continue;
         }
         seen = next->version;
-        if (next->snapshot) co_await write_snapshot(stream, *next->snapshot, stall);
+        if (next->last_event != last_event) {
+            for (const auto& event : channel.events_after(last_event)) {
+                co_await write_event(stream, *event, stall);
+                last_event = event->sequence;
+            }
+            last_event = std::max(last_event, next->last_event);
+        }
+        if (next->snapshot && next->snapshot_version != sent) {
+            sent = next->snapshot_version;
+            co_await write_snapshot(stream, *next->snapshot, stall);
+        }
     }
 }
 

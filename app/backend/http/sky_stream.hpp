@@ -16,7 +16,8 @@ inline constexpr std::chrono::seconds kStreamKeepAlive{15};
 inline constexpr std::chrono::seconds kStreamWriteStall{60};
 
 // Writes the response head at once, then the current snapshot (if any) and every newer one,
-// and ":" comments after keep_alive without a frame. A slow reader is only ever handed the
+// each event published after the connection (as "event: NAME"), and ":" comments after
+// keep_alive without a frame. A slow reader is only ever handed the
 // latest snapshot; a reader that takes nothing for `stall` ends the stream. Returns (or
 // throws the write error) when the client has gone away.
 boost::asio::awaitable<void> sky_stream(boost::beast::tcp_stream& stream, SnapshotChannel& channel,

@@ -1,5 +1,6 @@
 #include "backend/sky/snapshot_channel.hpp"
 
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -49,8 +50,16 @@ auto async_wait_woken(std::shared_ptr<Waiter> waiter, Token&& token) {
 struct SnapshotChannel::Impl {
     mutable std::mutex mutex;
     Value value;
+    std::deque<std::shared_ptr<const StreamEvent>> events;  // the latest kKeptEvents
     // Weak: a subscriber that went away (connection dropped) leaves nothing behind.
     std::vector<std::weak_ptr<Waiter>> waiters;
+
+    // Wakes the waiters taken out under the lock, outside it, so a publish never waits on a subscriber.
+    static void wake(const std::vector<std::weak_ptr<Waiter>>& to_wake) {
+        for (const auto& weak : to_wake) {
+            if (auto waiter = weak.lock()) waiter->wake();
+        }
+    }
 };
 
 SnapshotChannel::SnapshotChannel() : impl_(std::make_shared<Impl>()) {}
@@ -68,12 +77,32 @@ void SnapshotChannel::publish(std::shared_ptr<const PublishedSnapshot> snapshot)
         std::lock_guard lock(impl_->mutex);
         impl_->value.snapshot = std::move(snapshot);
         ++impl_->value.version;
+        ++impl_->value.snapshot_version;
         to_wake.swap(impl_->waiters);
     }
-    // Woken outside the channel's lock so a publish never waits on a subscriber.
-    for (const auto& weak : to_wake) {
-        if (auto waiter = weak.lock()) waiter->wake();
+    Impl::wake(to_wake);
+}
+
+void SnapshotChannel::publish_event(std::string name, std::string data) {
+    std::vector<std::weak_ptr<Waiter>> to_wake;
+    {
+        std::lock_guard lock(impl_->mutex);
+        const uint64_t sequence = ++impl_->value.last_event;
+        impl_->events.push_back(std::make_shared<const StreamEvent>(StreamEvent{sequence, std::move(name), std::move(data)}));
+        if (impl_->events.size() > kKeptEvents) impl_->events.pop_front();
+        ++impl_->value.version;
+        to_wake.swap(impl_->waiters);
     }
+    Impl::wake(to_wake);
+}
+
+std::vector<std::shared_ptr<const StreamEvent>> SnapshotChannel::events_after(uint64_t sequence) const {
+    std::lock_guard lock(impl_->mutex);
+    std::vector<std::shared_ptr<const StreamEvent>> after;
+    for (const auto& event : impl_->events) {
+        if (event->sequence > sequence) after.push_back(event);
+    }
+    return after;
 }
 
 asio::awaitable<SnapshotChannel::Value> SnapshotChannel::changed(uint64_t seen_version) {

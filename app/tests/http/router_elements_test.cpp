@@ -42,15 +42,15 @@ const system_clock::time_point kNow = sys_days{year{2022} / June / 16} + 23h + 3
 class RouterElements : public ::testing::Test, public testing::RouterFixture {
 protected:
     std::shared_ptr<ElementService> make_elements() {
-        ElementServiceSettings settings;
-        settings.sources = {"group:zeta", "file:/alpha", "https://example.org/x"};
-        settings.now = [this] { return now; };
-        settings.fetch = [](const ElementSource& source) -> Result<std::string, FetchFailure> {
+        ElementServiceSettings service_settings;
+        service_settings.sources = {"group:zeta", "file:/alpha", "https://example.org/x"};
+        service_settings.now = [this] { return now; };
+        service_settings.fetch = [](const ElementSource& source) -> Result<std::string, FetchFailure> {
             if (source.text == "group:zeta") return csv_of({{"SL-16 R/B", 22566}, {"AJISAI", 16908}, {"SL-16 R/B", 22285}});
             if (source.text == "file:/alpha") return csv_of({{"ZARYA", 100001}});
             return fail(FetchFailure{FetchFault::no_answer, "could not reach https://example.org/x: Timeout was reached"});
         };
-        auto service = std::make_shared<ElementService>(state.tles, settings);
+        auto service = std::make_shared<ElementService>(state.tles, service_settings);
         service->run_due();
         return service;
     }
@@ -150,6 +150,26 @@ TEST(RouterWithoutElements, TheElementRoutesAreUnavailable) {
     testing::RouterFixture fixture;
     const Router router(fixture.parts(), std::nullopt, testing::kPort);
     EXPECT_EQ(fixture.get(router, "/api/v1/elements").result_int(), 503);
+}
+
+TEST_F(RouterElements, AChangedSourceListInTheSettingsTakesEffectAtOnce) {
+    const auto put = [&](std::string body) {
+        auto r = request(http::verb::put, "/api/v1/settings");
+        r.set(http::field::content_type, "application/json");
+        r.body() = std::move(body);
+        r.prepare_payload();
+        return call(router, std::move(r));
+    };
+    const std::vector<std::string> before = elements->sources();
+    // Other members leave the sources alone, and a refused list changes nothing.
+    EXPECT_EQ(put(R"({"night_mode": true})").result_int(), 200);
+    EXPECT_EQ(put(R"({"element_sources": [""]})").result_int(), 400);
+    EXPECT_EQ(elements->sources(), before);
+
+    EXPECT_EQ(put(R"({"element_sources": ["file:/alpha", "group:stations"]})").result_int(), 200);
+    EXPECT_EQ(elements->sources(), (std::vector<std::string>{"file:/alpha", "group:stations"}));
+    // The source that stays keeps its sets.
+    EXPECT_NE(get(router, "/api/v1/elements").body().view().find(R"("count":1,)"), std::string_view::npos);
 }
 
 }  // namespace

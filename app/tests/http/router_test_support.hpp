@@ -19,6 +19,8 @@ struct RouterFixture {
     boost::asio::io_context io;
     AppState state;
     std::shared_ptr<boost::asio::thread_pool> compute;
+    std::shared_ptr<SettingsStore> settings = SettingsStore::in_memory();
+    std::shared_ptr<PlaceDirectory> places = PlaceDirectory::from_file(CORVANE_TESTDATA_DIR "/places/places.tsv");
 
     RouterFixture() {
         state.observer = std::make_shared<ObserverCell>(Observer::atlanta());
@@ -29,7 +31,9 @@ struct RouterFixture {
     }
 
     // What a router built on this state reads and changes.
-    RouterParts parts() const { return {state.observer, state.tles, state.sky, compute, state.elements}; }
+    RouterParts parts() const {
+        return {state.observer, state.tles, state.sky, compute, state.elements, settings, places};
+    }
 
     static HttpRequest request(boost::beast::http::verb method, std::string_view target,
                                std::string_view host = "127.0.0.1:13742") {

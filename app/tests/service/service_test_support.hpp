@@ -62,6 +62,9 @@ struct TestBackend {
         // Nothing read from or written to the user's cache.
         if (!options.element_cache_dir) options.element_cache_dir = std::filesystem::path();
         if (!options.element_sources) options.element_sources = std::vector<std::string>{"group:visual"};
+        // Settings in memory and a small place table, unless a test asks for others.
+        if (!options.settings_file) options.settings_file = std::filesystem::path();
+        if (!options.places_file) options.places_file = std::filesystem::path(CORVANE_TESTDATA_DIR "/places/places.tsv");
         backend = std::make_unique<Backend>(std::move(options), 2, 1);
         backend->start();
         auto listening = backend->wait_listening();

@@ -1,0 +1,125 @@
+#include "backend/api/calendar_route.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+#include "backend/api/calendar_text.hpp"
+#include "backend/api/pass_query.hpp"
+#include "corvane/time.hpp"
+
+namespace corvane {
+
+namespace http = boost::beast::http;
+
+namespace {
+
+// "07:04:09" out of "2024-03-05T07:04:09Z".
+std::string_view clock_time(std::string_view utc_text) {
+    const std::size_t t = utc_text.find('T');
+    return t == std::string_view::npos ? utc_text : utc_text.substr(t + 1, 8);
+}
+
+std::string degrees(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f°", std::round(value) == 0.0 ? 0.0 : std::round(value));
+    return text;
+}
+
+// "07:04:09 UTC in the NW (313°), altitude 0°"
+std::string point_text(std::string_view utc_text, double az_deg, double alt_deg) {
+    return std::string(clock_time(utc_text)) + " UTC in the " + std::string(compass_dir(az_deg)) + " (" +
+           degrees(std::fmod(std::fmod(az_deg, 360.0) + 360.0, 360.0)) + "), altitude " + degrees(alt_deg);
+}
+
+std::string description(const ReportedPass& reported, const Observer& observer) {
+    const Pass& pass = reported.pass;
+    std::string text = "Rise: " + point_text(pass.rise_utc, pass.rise_az_deg, 0.0) + "\n";
+    text += "Peak: " + point_text(pass.peak_utc, pass.peak_az_deg, pass.peak_alt_deg) + "\n";
+    text += "Set: " + point_text(pass.set_utc, pass.set_az_deg, 0.0) + "\n";
+    const PassVisibility& visibility = reported.visibility;
+    if (visibility.visible && visibility.start_jd && visibility.end_jd) {
+        text += "Visible: " + std::string(clock_time(utc_text_seconds(*visibility.start_jd))) + " to " +
+                std::string(clock_time(utc_text_seconds(*visibility.end_jd))) + " UTC";
+        if (visibility.max_alt_deg) text += ", up to " + degrees(*visibility.max_alt_deg);
+        text += "\n";
+    } else {
+        text += "Not visible to the eye (daylight or the Earth's shadow)\n";
+    }
+    text += "Seen from " + observer.name;
+    return text;
+}
+
+// "20240305T0704Z": the rise to the minute.
+std::string rise_minute(std::string_view rise_utc) {
+    std::string stamp = ics_utc(rise_utc);
+    if (stamp.size() == 16) stamp.erase(13, 2);
+    return stamp;
+}
+
+}  // namespace
+
+std::variant<CalendarRequest, ApiResponse> prepare_calendar(std::string_view raw_name, std::string_view raw_query,
+                                                            const ElementStore& tles, const ObserverCell& observer) {
+    auto name = decode_satellite_name(raw_name);
+    if (auto* refusal = std::get_if<ApiResponse>(&name)) return std::move(*refusal);
+    const auto query = parse_calendar_query(raw_query);
+    if (!query) {
+        return ApiResponse{http::status::bad_request, kPlainTextType,
+                           "Failed to deserialize query string: " + query.error()};
+    }
+    auto prepared = pass_search_for(std::get<std::string>(name), query->passes, tles, observer);
+    if (auto* refusal = std::get_if<ApiResponse>(&prepared)) return std::move(*refusal);
+    return CalendarRequest{std::get<PassSearch>(std::move(prepared)), query->visible_only.value_or(false),
+                           query->alarm_min.value_or(0)};
+}
+
+std::string calendar_document(const PassReport& report, int64_t norad_id, const Observer& observer,
+                              bool visible_only, int alarm_min, std::string_view stamp_utc) {
+    std::string out;
+    append_ics_line(out, "BEGIN:VCALENDAR");
+    append_ics_line(out, "VERSION:2.0");
+    append_ics_line(out, "PRODID:-//Tarnwick//Corvane Tracker//EN");
+    append_ics_line(out, "CALSCALE:GREGORIAN");
+    append_ics_line(out, "METHOD:PUBLISH");
+    append_ics_line(out, "X-WR-CALNAME:" + ics_text(report.satellite + " passes over " + observer.name));
+    const std::string stamp = ics_utc(stamp_utc);
+    char geo[64];
+    std::snprintf(geo, sizeof geo, "GEO:%.6f;%.6f", observer.latitude_deg, observer.longitude_deg);
+
+    for (const ReportedPass& reported : report.passes) {
+        const Pass& pass = reported.pass;
+        const bool visible = reported.visibility.visible;
+        if (visible_only && !visible) continue;
+        append_ics_line(out, "BEGIN:VEVENT");
+        append_ics_line(out, "UID:" + std::to_string(norad_id) + "-" + rise_minute(pass.rise_utc) + "@corvane-tracker");
+        append_ics_line(out, "DTSTAMP:" + stamp);
+        append_ics_line(out, "DTSTART:" + ics_utc(pass.rise_utc));
+        append_ics_line(out, "DTEND:" + ics_utc(pass.set_utc));
+        append_ics_line(out, "SUMMARY:" + ics_text(report.satellite + " — max " + degrees(pass.peak_alt_deg) +
+                                                   (visible ? " (visible)" : "")));
+        append_ics_line(out, "DESCRIPTION:" + ics_text(description(reported, observer)));
+        append_ics_line(out, "LOCATION:" + ics_text(observer.name));
+        append_ics_line(out, geo);
+        append_ics_line(out, "TRANSP:TRANSPARENT");
+        if (alarm_min > 0) {
+            append_ics_line(out, "BEGIN:VALARM");
+            append_ics_line(out, "ACTION:DISPLAY");
+            append_ics_line(out, "DESCRIPTION:" + ics_text(report.satellite + " rises in " + std::to_string(alarm_min) +
+                                                           (alarm_min == 1 ? " minute" : " minutes")));
+            append_ics_line(out, "TRIGGER:-PT" + std::to_string(alarm_min) + "M");
+            append_ics_line(out, "END:VALARM");
+        }
+        append_ics_line(out, "END:VEVENT");
+    }
+    append_ics_line(out, "END:VCALENDAR");
+    return out;
+}
+
+ApiResponse calendar_answer(const CalendarRequest& request, const PassReport& report, std::string_view stamp_utc) {
+    const NamedElementSet& entry = request.search.satellite.entry();
+    return {http::status::ok, kCalendarType,
+            calendar_document(report, entry.set.catalog_number, request.search.observer, request.visible_only,
+                              request.alarm_min, stamp_utc)};
+}
+
+}  // namespace corvane

@@ -1,0 +1,39 @@
+#pragma once
+// GET "/api/v1/passes/{name}/calendar.ics?days=&min_alt=&sun_max_alt=&visible_only=&alarm_min=":
+// the coming passes of a satellite as an iCalendar file, one event per pass from rise to
+// set, with a reminder alarm_min minutes before when it is above 0. The satellite and the
+// passes are found as for the pass route.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "backend/api/api_documents.hpp"
+#include "backend/api/passes_route.hpp"
+#include "backend/api/response.hpp"
+
+namespace corvane {
+
+inline constexpr std::string_view kCalendarType = "text/calendar; charset=utf-8";
+
+struct CalendarRequest {
+    PassSearch search;
+    bool visible_only;  // false by default
+    int alarm_min;      // 0 (no alarm) by default
+};
+
+// The request, or its refusal: 400 for a name that is not UTF-8 or a query that does not
+// read, 404 with an error document when no stored set matches.
+std::variant<CalendarRequest, ApiResponse> prepare_calendar(std::string_view raw_name, std::string_view raw_query,
+                                                            const ElementStore& tles, const ObserverCell& observer);
+
+// The calendar text of a finished search. An event's UID is the catalogue number and the
+// rise to the minute, so that the same pass keeps its UID when it is computed again.
+// stamp_utc is the DTSTAMP, e.g. "2026-12-16T06:21:46Z".
+std::string calendar_document(const PassReport& report, int64_t norad_id, const Observer& observer,
+                              bool visible_only, int alarm_min, std::string_view stamp_utc);
+
+ApiResponse calendar_answer(const CalendarRequest& request, const PassReport& report, std::string_view stamp_utc);
+
+}  // namespace corvane

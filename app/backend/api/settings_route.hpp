@@ -1,0 +1,23 @@
+#pragma once
+// GET and PUT "/api/v1/settings": the choices the page keeps (watched satellites, alert lead
+// time, time-zone display, night mode, element sources), read or changed in part.
+
+#include <optional>
+#include <string_view>
+
+#include "backend/api/response.hpp"
+#include "backend/settings/settings_store.hpp"
+
+namespace corvane {
+
+inline constexpr std::size_t kSettingsBodyLimit = 64 * 1024;
+
+ApiResponse get_settings(const SettingsStore& settings);
+
+// The members in the body replace theirs; answers the whole settings document. Refused as
+// plain text: a media type other than application/json (415), a body over
+// kSettingsBodyLimit (413), a body that does not read, an unknown member or a bad value
+// (400, naming them); 500 when the file cannot be written (nothing changes then).
+ApiResponse put_settings(SettingsStore& settings, std::optional<std::string_view> content_type, std::string_view body);
+
+}  // namespace corvane

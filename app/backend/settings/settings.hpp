@@ -1,0 +1,53 @@
+#pragma once
+// What the program remembers between runs: the observer, the saved places, the element
+// sources, the watched satellites and the display choices.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "backend/sky/observer_cell.hpp"
+
+namespace corvane {
+
+// How the page shows times: in the observer's zone, in UTC, or in the computer's own zone.
+enum class TimeZoneDisplay { observer, utc, local };
+
+std::string_view time_zone_display_name(TimeZoneDisplay display);
+std::optional<TimeZoneDisplay> time_zone_display_from(std::string_view name);
+
+// A satellite whose visible passes are announced.
+struct WatchedSatellite {
+    int64_t norad_id;  // catalogue number
+    std::string name;  // for display only; the number identifies it
+
+    friend bool operator==(const WatchedSatellite&, const WatchedSatellite&) = default;
+};
+
+inline constexpr int kDefaultAlertLeadMin = 10;
+inline constexpr int kMaxAlertLeadMin = 1440;
+inline constexpr std::size_t kMaxPlaces = 100;
+inline constexpr std::size_t kMaxWatched = 200;
+inline constexpr std::size_t kMaxElementSources = 32;
+
+struct Settings {
+    ObserverPlace observer{Observer::atlanta(), {}};    // the current observer
+    std::vector<ObserverPlace> places;                   // saved places, names unique in any case
+    std::optional<std::vector<std::string>> element_sources;  // nothing: the built-in choice
+    std::vector<WatchedSatellite> watched;               // catalogue numbers unique
+    int alert_lead_min = kDefaultAlertLeadMin;           // 0: an alert at the rise only
+    TimeZoneDisplay time_zone_display = TimeZoneDisplay::observer;
+    bool night_mode = false;
+    // Members this version does not know (written by a later one), kept as they were read.
+    nlohmann::json others = nlohmann::json::object();
+};
+
+// Whether two place names are the same name, letter case aside (full Unicode case).
+bool same_place_name(std::string_view a, std::string_view b);
+
+}  // namespace corvane

@@ -1,0 +1,189 @@
+// What corvane-server keeps across a restart, what it does with a broken settings file, and
+// the alert event of the live stream.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+
+#include <nlohmann/json.hpp>
+
+#include "backend/files/atomic_write.hpp"
+#include "backend/settings/settings_store.hpp"
+#include "corvane/time.hpp"
+#include "service_process.hpp"
+#include "service_test_support.hpp"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ChildProcess;
+using testing::HttpClient;
+
+fs::path server_binary() { return fs::read_symlink("/proc/self/exe").parent_path() / "corvane-server"; }
+
+class KeptAcrossRuns : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(server_binary())) GTEST_SKIP() << "corvane-server is not built";
+        ::setenv("CORVANE_TLE_HOST", "127.0.0.1:1", 1);
+        // Each test process has a settings folder of its own (isolated_home_test.cpp).
+        config = fs::path(std::getenv("XDG_CONFIG_HOME")) / "corvane-tracker";
+        out = fs::temp_directory_path() / ("corvane-kept-" + std::to_string(::getpid()));
+    }
+    void TearDown() override { fs::remove_all(out); }
+
+    // Starts the program, runs `talk` with a client, and stops it.
+    template <class F>
+    std::string run(const std::string& name, F talk) {
+        ChildProcess server({server_binary().string(), "--port", "0"}, out / name);
+        EXPECT_TRUE(server.started());
+        const std::string text = server.wait_for_output("in a browser", std::chrono::seconds(10));
+        std::smatch match;
+        EXPECT_TRUE(std::regex_search(text, match, std::regex("http://127\\.0\\.0\\.1:([0-9]+)/"))) << text;
+        if (match.empty()) return text;
+        HttpClient client(static_cast<uint16_t>(std::stoi(match[1])));
+        talk(client);
+        server.signal(SIGTERM);
+        EXPECT_EQ(server.wait_exit(std::chrono::seconds(10)), 0);
+        return server.out();
+    }
+
+    fs::path config;
+    fs::path out;
+};
+
+TEST_F(KeptAcrossRuns, TheObserverPlacesWatchedSatellitesAndChoicesSurviveARestart) {
+    namespace http = boost::beast::http;
+    const std::string oslo =
+        R"({"name":"Oslo","latitude_deg":59.91,"longitude_deg":10.75,"elevation_m":23.0,"time_zone":"Europe/Oslo"})";
+    run("first", [&](HttpClient& client) {
+        EXPECT_EQ(client.request(http::verb::put, "/api/v1/observer", oslo, "application/json").result_int(), 200);
+        EXPECT_EQ(client.request(http::verb::put, "/api/v1/places/saved/Dark%20site",
+                                 R"({"latitude_deg":60.5,"longitude_deg":9.1,"elevation_m":800})", "application/json")
+                      .result_int(),
+                  200);
+        EXPECT_EQ(client.request(http::verb::put, "/api/v1/settings",
+                                 R"J({"watched":[{"norad_id":25544,"name":"ISS (ZARYA)"}],"night_mode":true,)J"
+                                 R"("time_zone_display":"utc","alert_lead_min":5})",
+                                 "application/json")
+                      .result_int(),
+                  200);
+    });
+    run("second", [&](HttpClient& client) {
+        EXPECT_EQ(client.get("/api/v1/observer").body(), oslo);
+        EXPECT_EQ(client.get("/api/v1/places/saved").body(),
+                  R"({"places":[{"name":"Dark site","latitude_deg":60.5,"longitude_deg":9.1,"elevation_m":800.0}]})");
+        EXPECT_EQ(client.get("/api/v1/settings").body(),
+                  R"({"alert_lead_min":5,"element_sources":null,"night_mode":true,"time_zone_display":"utc",)"
+                  R"J("watched":[{"name":"ISS (ZARYA)","norad_id":25544}]})J");
+        // The first snapshot is already the kept observer's.
+        for (int i = 0; i < 100; ++i) {
+            auto sky = client.get("/api/v1/sky");
+            if (sky.result_int() == 200) {
+                EXPECT_EQ(nlohmann::json::parse(sky.body()).at("observer").at("name"), "Oslo");
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ADD_FAILURE() << "no snapshot";
+    });
+}
+
+TEST_F(KeptAcrossRuns, WithoutASettingsFileAtlantaIsTheObserver) {
+    run("atlanta", [&](HttpClient& client) {
+        EXPECT_EQ(client.get("/api/v1/observer").body(),
+                  R"({"name":"Atlanta, GA","latitude_deg":33.749,"longitude_deg":-84.388,"elevation_m":320.0})");
+    });
+    EXPECT_FALSE(fs::exists(config / "settings.json")) << "a run that changes nothing writes nothing";
+}
+
+TEST_F(KeptAcrossRuns, ACorruptFileIsKeptAsideAndTheProgramStarts) {
+    fs::create_directories(config);
+    ASSERT_FALSE(write_file_atomically(config / "settings.json", "{\"observer\": {\"name\": \"Os"));
+    const std::string log = run("corrupt", [&](HttpClient& client) {
+        EXPECT_EQ(client.get("/api/v1/health").result_int(), 200);
+        EXPECT_EQ(nlohmann::json::parse(client.get("/api/v1/observer").body()).at("name"), "Atlanta, GA");
+    });
+    EXPECT_NE(log.find("settings file unusable"), std::string::npos) << log;
+    EXPECT_NE(log.find((config / "settings.json").string()), std::string::npos) << log;
+    bool kept = false;
+    for (const auto& entry : fs::directory_iterator(config)) {
+        if (entry.path().filename().string().starts_with("settings.json.corrupt-")) {
+            kept = read_whole_file(entry.path()).value() == "{\"observer\": {\"name\": \"Os";
+        }
+    }
+    EXPECT_TRUE(kept);
+}
+
+using std::chrono::system_clock;
+
+system_clock::time_point at(const char* rfc3339) {
+    const double jd = jd_from_rfc3339(rfc3339).value();
+    return system_clock::time_point(std::chrono::duration_cast<system_clock::duration>(
+        std::chrono::duration<double>((jd - kUnixEpochJd) * 86400.0)));
+}
+
+// The ISS over Santiago on 2022-06-16, rising in sight at 23:03:52 UTC; the clock stands
+// seven minutes before.
+TEST(AlertStream, AWatchedSatellitesReminderArrivesAsAnAlertEvent) {
+    std::vector<PassAlert> heard;
+    std::mutex heard_mutex;
+    BackendOptions options;
+    options.fetch_elements = testing::fixture_elements();
+    options.alert_clock = [] { return at("2022-06-16T22:56:52Z"); };
+    options.alert_period = std::chrono::milliseconds(50);
+    options.on_alert = [&](const PassAlert& alert) {
+        std::lock_guard lock(heard_mutex);
+        heard.push_back(alert);
+    };
+    testing::TestBackend backend(options);
+    backend.state.observer->set(Observer{"Santiago", -33.45, -70.67, 570});
+
+    HttpClient stream(backend.port);
+    stream.write_raw("GET /api/v1/sky/stream HTTP/1.1\r\nHost: " + backend.host() + "\r\n\r\n");
+    ASSERT_NE(stream.read_until("\r\n\r\n").find("200 OK"), std::string::npos);
+    // Watched only now, with the stream open: the reminder is due at once.
+    for (int i = 0; i < 200 && backend.state.tles->size() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_GT(backend.state.tles->size(), 0u);
+    ASSERT_TRUE(backend.state.settings->update([](Settings& s) -> std::optional<std::string> {
+        s.watched = {{25544, "ISS (ZARYA)"}};
+        return std::nullopt;
+    }));
+
+    const std::string received = stream.read_until("event: alert\n", std::chrono::seconds(20));
+    const auto start = received.find("event: alert\ndata: ");
+    ASSERT_NE(start, std::string::npos) << received.substr(0, 300);
+    const auto end = received.find("\n\n", start);
+    ASSERT_NE(end, std::string::npos);
+    const std::string data = received.substr(start + 19, end - start - 19);
+    const auto alert = nlohmann::json::parse(data);
+    EXPECT_EQ(alert.at("kind"), "before");
+    EXPECT_EQ(alert.at("lead_min"), 10);
+    EXPECT_EQ(alert.at("satellite"), "ISS (ZARYA)");
+    EXPECT_EQ(alert.at("norad_id"), 25544);
+    EXPECT_EQ(alert.at("rise_utc"), "2022-06-16T23:03:52Z");
+    EXPECT_TRUE(alert.at("visibility").at("visible").get<bool>());
+    // Keys in ascending order, as every document the API builds.
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : alert.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"appear_dir", "duration_s", "kind", "lead_min", "norad_id", "peak_alt_deg",
+                                              "peak_dir", "peak_utc", "rise_dir", "rise_utc", "satellite", "set_dir",
+                                              "set_utc", "visibility"}));
+    EXPECT_EQ(data.find("\"appear_dir\""), 1u);
+
+    // The desktop heard it too, once.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::lock_guard lock(heard_mutex);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].kind, AlertKind::before);
+    EXPECT_EQ(heard[0].pass.pass.rise_utc, "2022-06-16T23:03:52Z");
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,119 @@
+// The page's settings document and its partial update; the observer's time zone.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "backend/settings/observer_json.hpp"
+#include "backend/settings/settings_json.hpp"
+
+namespace corvane {
+namespace {
+
+using nlohmann::json;
+
+TEST(SettingsDocument, DefaultsWithKeysInAscendingOrder) {
+    EXPECT_EQ(settings_document(Settings{}),
+              R"({"alert_lead_min":10,"element_sources":null,"night_mode":false,"time_zone_display":"observer",)"
+              R"("watched":[]})");
+}
+
+TEST(SettingsUpdate, MembersGivenReplaceTheirsAndTheRestStays) {
+    Settings base;
+    base.watched = {{25544, "ISS (ZARYA)"}};
+    auto next = apply_settings_update(
+        base, json::parse(R"({"night_mode":true,"alert_lead_min":15.0,"time_zone_display":"local",
+                              "element_sources":["group:stations", "  file:/x.tle "]})"));
+    ASSERT_TRUE(next) << next.error();
+    EXPECT_TRUE(next->night_mode);
+    EXPECT_EQ(next->alert_lead_min, 15);
+    EXPECT_EQ(next->time_zone_display, TimeZoneDisplay::local);
+    EXPECT_EQ(next->element_sources, (std::vector<std::string>{"group:stations", "file:/x.tle"}));
+    EXPECT_EQ(next->watched, base.watched);
+
+    auto cleared = apply_settings_update(*next, json::parse(R"({"element_sources":null,"watched":[]})"));
+    ASSERT_TRUE(cleared);
+    EXPECT_FALSE(cleared->element_sources);
+    EXPECT_TRUE(cleared->watched.empty());
+}
+
+TEST(SettingsUpdate, RefusalsNameTheMember) {
+    struct Case {
+        const char* body;
+        const char* message;
+    };
+    for (const Case& c : {
+             Case{R"([1])", "body must be a JSON object"},
+             {R"({"nightmode":true,"zoom":2})", "unknown members: nightmode, zoom"},
+             {R"({"observer":{}})", "unknown member: observer (the observer and the saved places have routes of their own)"},
+             {R"({"alert_lead_min":-1})", "alert_lead_min must be a whole number of minutes from 0 to 1440"},
+             {R"({"alert_lead_min":1441})", "alert_lead_min must be a whole number"},
+             {R"({"alert_lead_min":2.5})", "alert_lead_min must be a whole number"},
+             {R"({"alert_lead_min":"10"})", "alert_lead_min must be a whole number"},
+             {R"({"night_mode":1})", "night_mode must be true or false"},
+             {R"({"time_zone_display":"UTC"})", R"(time_zone_display must be "observer", "utc" or "local")"},
+             {R"({"element_sources":[]})", "element_sources must be null or a list of 1 to 32 source texts"},
+             {R"({"element_sources":["ok", "a\u0001b"]})", "element_sources must be null"},
+             {R"({"element_sources":"group:visual"})", "element_sources must be null"},
+             {R"({"watched":{}})", "watched must be a list of at most 200 satellites"},
+             {R"({"watched":[{"norad_id":0,"name":"X"}]})", "watched[0]: norad_id must be a catalogue number"},
+             {R"({"watched":[{"norad_id":1000000000,"name":"X"}]})", "watched[0]: norad_id must be a catalogue number"},
+             {R"({"watched":[{"norad_id":5,"name":"  "}]})", "watched[0]: name must be text of 1 to 100 characters"},
+             {R"({"watched":[{"norad_id":5,"name":"A"},{"norad_id":5,"name":"B"}]})",
+              "watched[1]: catalogue number 5 is listed twice"},
+             {R"({"night_mode":true,"alert_lead_min":-5})", "alert_lead_min must be"},
+         }) {
+        auto next = apply_settings_update(Settings{}, json::parse(c.body));
+        ASSERT_FALSE(next) << c.body;
+        EXPECT_EQ(next.error().rfind(c.message, 0), 0u) << c.body << " -> " << next.error();
+    }
+    // Two hundred watched satellites are fine, one more is not.
+    json watched = json::array();
+    for (int i = 1; i <= 201; ++i) watched.push_back({{"norad_id", i}, {"name", "S"}});
+    EXPECT_FALSE(apply_settings_update(Settings{}, json{{"watched", watched}}));
+    watched.erase(watched.size() - 1);
+    EXPECT_TRUE(apply_settings_update(Settings{}, json{{"watched", watched}}));
+}
+
+TEST(ObserverTimeZone, TheFormOfAnIanaName) {
+    for (const char* good : {"Europe/Oslo", "America/Argentina/Buenos_Aires", "UTC", "Etc/GMT+5", "Etc/GMT-14",
+                             "America/Port-au-Prince", "EST5EDT"}) {
+        EXPECT_TRUE(is_time_zone_name(good)) << good;
+    }
+    for (const char* bad : {"", "/Europe/Oslo", "Europe//Oslo", "Europe/", "../etc/passwd", "Europe/Os lo", "+05:00",
+                            "Europe/Oslo\n", "Å/B"}) {
+        EXPECT_FALSE(is_time_zone_name(bad)) << bad;
+    }
+    EXPECT_FALSE(is_time_zone_name(std::string(65, 'a')));
+}
+
+TEST(ObserverTimeZone, WrittenLastAndOnlyWhenKnown) {
+    std::string out;
+    append_observer_place(out, {Observer::atlanta(), {}});
+    EXPECT_EQ(out, R"({"name":"Atlanta, GA","latitude_deg":33.749,"longitude_deg":-84.388,"elevation_m":320.0})");
+    out.clear();
+    append_observer_place(out, {Observer::atlanta(), "America/New_York"});
+    EXPECT_EQ(out, R"({"name":"Atlanta, GA","latitude_deg":33.749,"longitude_deg":-84.388,"elevation_m":320.0,)"
+                   R"("time_zone":"America/New_York"})");
+
+    auto read = read_observer_place(json::parse(R"({"name":"X","latitude_deg":1,"longitude_deg":2,"elevation_m":3,"time_zone":null})"));
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->time_zone.empty());
+    auto bad = read_observer_place(json::parse(R"({"name":"X","latitude_deg":1,"longitude_deg":2,"elevation_m":3,"time_zone":7})"));
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error(), "time_zone must be an IANA time zone name such as Europe/Paris");
+}
+
+TEST(PlacesDocument, ObserverObjectsInTheOrderSaved) {
+    EXPECT_EQ(places_document({}), R"({"places":[]})");
+    std::vector<ObserverPlace> places(2);
+    places[0].observer = {"B", 1, 2, 3};
+    places[0].time_zone = "Europe/Oslo";
+    places[1].observer = {"A", 4, 5, 6};
+    EXPECT_EQ(places_document(places),
+              R"({"places":[{"name":"B","latitude_deg":1.0,"longitude_deg":2.0,"elevation_m":3.0,"time_zone":"Europe/Oslo"},)"
+              R"({"name":"A","latitude_deg":4.0,"longitude_deg":5.0,"elevation_m":6.0}]})");
+}
+
+}  // namespace
+}  // namespace corvane
