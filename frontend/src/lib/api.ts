@@ -183,6 +183,17 @@ export class Api {
     return Array.isArray(places) ? (places as PlaceMatch[]) : null;
   }
 
+  /** A calendar file's text. */
+  async calendarText(url: string): Promise<Saved<string>> {
+    try {
+      const res = await this.fetchFn(url);
+      const text = await res.text();
+      return res.ok ? { ok: true, value: text } : { ok: false, error: text || `Error ${res.status}` };
+    } catch (e) {
+      return { ok: false, error: failureText(e) };
+    }
+  }
+
   /** A request with a JSON body (or none); a refusal carries the backend's text. */
   private async send<T>(method: string, url: string, body?: string): Promise<Saved<T>> {
     try {

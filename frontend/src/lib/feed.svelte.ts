@@ -2,6 +2,7 @@ import type { Observer, SkyState } from './types';
 import type { Api } from './api';
 import type { SourceFactory } from './sky-source';
 import { openSkyStream } from './stream';
+import type { PassAlert } from './alerts';
 
 /** `waiting` until the first snapshot, `lost` from a stream error until the next one. */
 export type Connection = 'waiting' | 'live' | 'lost';
@@ -15,6 +16,7 @@ export class SkyFeed {
   #sky = $state.raw<SkyState | null>(null);
   #observer = $state.raw<Observer | null>(null);
   #connection = $state.raw<Connection>('waiting');
+  #alerts = $state.raw<PassAlert[]>([]);
   readonly #api: Api;
   readonly #makeSource: SourceFactory | undefined;
   #closeStream: (() => void) | null = null;
@@ -39,6 +41,11 @@ export class SkyFeed {
     return this.#connection;
   }
 
+  /** The stream's pass alerts since the page opened, oldest first. */
+  get alerts(): readonly PassAlert[] {
+    return this.#alerts;
+  }
+
   /** Opens the stream and sends the start requests; once. */
   start(): void {
     if (this.#started || this.#closed) return;
@@ -53,6 +60,9 @@ export class SkyFeed {
         this.#connection = 'lost';
       },
       this.#makeSource,
+      (alert) => {
+        this.#alerts = [...this.#alerts, alert];
+      },
     );
     // The start requests may answer after stream events; newer data wins.
     this.#api.sky().then((first) => {

@@ -1,6 +1,7 @@
 import type { SkyState } from './types';
 import { STREAM_PATH } from './api';
 import { browserSource, type SourceFactory } from './sky-source';
+import { readAlert, type PassAlert } from './alerts';
 import { WorkerSource, makeStreamWorker } from './worker-source';
 
 export const STREAM_ERROR_TEXT = 'stream disconnected — reconnecting…';
@@ -17,8 +18,14 @@ export function openSkyStream(
   onSnapshot: (sky: SkyState) => void,
   onError: () => void,
   makeSource: SourceFactory = defaultSource,
+  onAlert: (alert: PassAlert) => void = () => {},
 ): () => void {
   const source = makeSource(STREAM_PATH);
+  source.addEventListener('alert', (event) => {
+    const alert = readAlert(event.data);
+    if (alert) onAlert(alert);
+    else console.error('unreadable alert event', event.data);
+  });
   source.addEventListener('sky', (event) => {
     let sky: SkyState;
     try {

@@ -18,6 +18,7 @@ export class UserSettings {
   #display = $state.raw<ZoneDisplay>('observer');
   #night = $state.raw(false);
   #watched = $state.raw<WatchedSatellite[]>([]);
+  #leadMin = $state.raw(10);
   #places = $state.raw<Observer[]>([]);
   // The observer as the backend last answered it, with the zone it was stored with.
   #stored = $state.raw<Observer | null>(null);
@@ -42,6 +43,10 @@ export class UserSettings {
   }
   get night(): boolean {
     return this.#night;
+  }
+  /** Minutes of warning before a watched satellite's pass, also the calendar's alarm. */
+  get alertLeadMin(): number {
+    return this.#leadMin;
   }
   get watched(): readonly WatchedSatellite[] {
     return this.#watched;
@@ -138,6 +143,7 @@ export class UserSettings {
     if (isZoneDisplay(settings.time_zone_display) && !mine('time_zone_display')) this.#display = settings.time_zone_display;
     if (typeof settings.night_mode === 'boolean' && !mine('night_mode')) this.#night = settings.night_mode;
     if (Array.isArray(settings.watched) && !mine('watched')) this.#watched = settings.watched;
+    if (Number.isInteger(settings.alert_lead_min)) this.#leadMin = settings.alert_lead_min;
   }
 }
 
