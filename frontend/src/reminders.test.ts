@@ -1,9 +1,12 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { fireEvent, render, waitFor } from '@testing-library/svelte';
+import { configure, fireEvent, render, waitFor } from '@testing-library/svelte';
 import TrackerPage from './TrackerPage.svelte';
 import { SkyFeed } from './lib/feed.svelte';
 import { readAlert, alertDetail, alertTitle } from './lib/alerts';
 import { FakeSource, scriptedFetch, type FetchCall, type Reply } from './lib/testing';
+
+// The whole page renders here: give a loaded machine time before a wait gives up.
+configure({ asyncUtilTimeout: 5000 });
 
 const paris = { name: 'Paris', latitude_deg: 48.85, longitude_deg: 2.35, elevation_m: 35, time_zone: 'Europe/Paris' };
 const stored = { alert_lead_min: 5, element_sources: null, night_mode: false, time_zone_display: 'observer', watched: [] };

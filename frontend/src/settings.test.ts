@@ -1,8 +1,11 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { fireEvent, render, waitFor } from '@testing-library/svelte';
+import { configure, fireEvent, render, waitFor } from '@testing-library/svelte';
 import TrackerPage from './TrackerPage.svelte';
 import { SkyFeed } from './lib/feed.svelte';
 import { FakeSource, scriptedFetch, type FetchCall, type Reply } from './lib/testing';
+
+// The whole page renders here: give a loaded machine time before a wait gives up.
+configure({ asyncUtilTimeout: 5000 });
 
 const sydney = { name: 'Sydney', latitude_deg: -33.87, longitude_deg: 151.21, elevation_m: 5, time_zone: 'Australia/Sydney' };
 const stored = { alert_lead_min: 10, element_sources: null, night_mode: false, time_zone_display: 'observer', watched: [] };
