@@ -309,8 +309,9 @@ step('night mode: key N and the header button, not while typing, kept after a re
 
 step('Add to calendar: the list as shown, and one pass', async () => {
   await eventually(async () => (await count('.pass-panel .pass')) > 0 && (await count('.pass-panel .status')) === 0, 'pass cards', 30000);
+  const days = (await text('.pass-panel .days button.active')).replace('d', '');
   const href = await page.getAttribute('.pass-panel a.calendar', 'href');
-  checkEqual(href, '/api/v1/passes/ISS%20(ZARYA)/calendar.ics?days=30&min_alt=10&visible_only=false&alarm_min=10', 'list link');
+  checkEqual(href, `/api/v1/passes/ISS%20(ZARYA)/calendar.ics?days=${days}&min_alt=10&visible_only=false&alarm_min=10`, 'list link');
   const res = await fetch(`${ORIGIN}${href}`);
   checkEqual(res.headers.get('content-type'), 'text/calendar; charset=utf-8', 'calendar type');
   const ics = await res.text();
@@ -319,7 +320,7 @@ step('Add to calendar: the list as shown, and one pass', async () => {
   check(ics.includes('TRIGGER:-PT10M'), 'alarm 10 minutes ahead');
 
   await page.locator('.pass-panel .pass').nth(1).click();
-  const rise = (await getJson('/api/v1/passes/ISS?days=30&min_alt=10')).passes[1].rise_utc;
+  const rise = (await getJson(`/api/v1/passes/ISS?days=${days}&min_alt=10`)).passes[1].rise_utc;
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('.pass-panel .pass.chosen button.calendar')]);
   const one = readFileSync(await download.path(), 'utf8');
   checkEqual(one.split('BEGIN:VEVENT').length - 1, 1, 'one event in the pass calendar');
@@ -439,7 +440,7 @@ step('Tonight lists the pass; keys and mouse switch the lists; choosing it draws
   check(index >= 0, `tonight lists the pass rising ${sight.entry.rise_utc}`);
   const entry = page.locator('.tonight-panel .tonight-pass').nth(index);
   // Where it appears may take one more request, for a pass that comes out of the shadow.
-  const shape = /\d{2}:\d{2} [AP]M \d+m\d{2}s ISS \(ZARYA\) from [NESW]{1,2} · up to [\d.]+°/;
+  const shape = /\d{2}:\d{2} [AP]M \S+ \d+m\d{2}s ISS \(ZARYA\) from [NESW]{1,2} · up to [\d.]+°/;
   await eventually(async () => shape.test((await entry.textContent()).replace(/\s+/g, ' ')), 'the ISS entry: time, length, satellite, where, how high');
   await page.keyboard.press('ArrowLeft');
   check(await page.locator('#view-tonight').isHidden(), 'ArrowLeft: back to the pass list');
@@ -456,11 +457,14 @@ step('a watched satellite\'s coming pass shows an alert notice', async () => {
   check(sight, 'a site was found');
   // With a day's warning the visible pass found above is due at once.
   await putSettings({ alert_lead_min: 1440 });
+  await page.click('.right-col [role="tab"]:has-text("Passes")');
   await page.click('.watch-star');
   await eventually(async () => (await count('.alert-notice')) > 0, 'an alert notice', 30000);
   check(/^ISS \(ZARYA\) (rises in 1440 minutes|is rising now)$/.test(await text('.alert-notice strong')), `notice ${await text('.alert-notice strong')}`);
+  // Every visible pass of the coming day is due: the first notice goes, the others stay.
+  const first = await text('.alert-notice span');
   await page.click('.alert-notice button');
-  checkEqual(await count('.alert-notice'), 0, 'dismissed');
+  check(!(await page.locator('.alert-notice span').allTextContents()).includes(first), `dismissed: ${first}`);
   await page.click('.watch-star');
   await putSettings({ alert_lead_min: 10 });
 });
