@@ -324,8 +324,9 @@ step('Add to calendar: the list as shown, and one pass', async () => {
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('.pass-panel .pass.chosen button.calendar')]);
   const one = readFileSync(await download.path(), 'utf8');
   checkEqual(one.split('BEGIN:VEVENT').length - 1, 1, 'one event in the pass calendar');
-  const start = new Date(rise).toISOString().slice(0, 19).replace(/[-:]/g, '');
-  check(one.includes(`\r\nDTSTART:${start}`), `the event of the pass rising ${rise}`);
+  const start = /\r\nDTSTART:(\d{4})(\d{2})(\d{2})T(\d{2})(\d{2})(\d{2})Z\r\n/.exec(one);
+  check(start && Math.abs(Date.UTC(+start[1], start[2] - 1, +start[3], +start[4], +start[5], +start[6]) - Date.parse(rise)) < 60000,
+    `the event of the pass rising ${rise}: ${start?.[0]}`);
   check(one.startsWith('BEGIN:VCALENDAR\r\n') && one.endsWith('END:VCALENDAR\r\n'), 'a whole calendar');
   await page.keyboard.press('Escape');
 });

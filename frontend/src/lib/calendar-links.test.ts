@@ -35,13 +35,15 @@ describe('singlePassCalendar', () => {
   );
 
   it('keeps the calendar head and the one event that starts at the rise, alarm and folds intact', () => {
-    expect(singlePassCalendar(ics, '2026-01-10T10:14:03.412+00:00')).toBe(
-      calendar(event('25544-20260110T1014Z@corvane-tracker', '20260110T101403Z', alarm)),
-    );
+    const one = calendar(event('25544-20260110T1014Z@corvane-tracker', '20260110T101403Z', alarm));
+    expect(singlePassCalendar(ics, '2026-01-10T10:14:03.412+00:00')).toBe(one);
+    // The calendar's own search may find the rise a moment apart.
+    expect(singlePassCalendar(ics, '2026-01-10T10:14:05Z')).toBe(one);
+    expect(singlePassCalendar(ics, '2026-01-10T10:13:58Z')).toBe(one);
   });
 
   it('finds nothing for a rise not in the calendar, or in a text that is no calendar', () => {
-    expect(singlePassCalendar(ics, '2026-01-10T10:14:04Z')).toBeNull();
+    expect(singlePassCalendar(ics, '2026-01-10T10:15:30Z')).toBeNull();
     expect(singlePassCalendar(calendar(), '2026-01-10T10:14:03Z')).toBeNull();
     expect(singlePassCalendar('not found', '2026-01-10T10:14:03Z')).toBeNull();
   });
