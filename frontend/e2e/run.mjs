@@ -46,6 +46,8 @@ const backend = new Backend(serverBinary, ['--static', join(frontendDir, 'build'
   XDG_CACHE_HOME: join(tmp, 'cache'),
   APP_VERSION,
   NO_COLOR: '1',
+  // Settings kept between runs go to the run's own folder, never the user's.
+  XDG_CONFIG_HOME: join(tmp, 'config'),
 }, join(tmp, 'server.log'));
 
 const browserOptions = {
@@ -114,7 +116,8 @@ step('map and list fill from the stream', async () => {
   const satHeading = headings.find((h) => h.startsWith('Satellites ('));
   if (satHeading) checkEqual(satHeading, `Satellites (${sats})`, 'satellites on map and list');
   check((await count('svg.skymap g.body')) >= 1 || (await count('.obj-panel .name[class*="body-"]')) >= 1, 'bodies shown');
-  check(/^updated \d{1,2}:\d{2}:\d{2} [AP]M$/.test(await text('.map-col .ts')), `updated line ${await text('.map-col .ts')}`);
+  // In the observer's zone (Atlanta's), with its abbreviation.
+  check(/^updated \d{1,2}:\d{2}:\d{2} [AP]M E[DS]T$/.test(await text('.map-col .ts')), `updated line ${await text('.map-col .ts')}`);
 });
 
 step('status line shows observer and counts', async () => {
@@ -139,11 +142,12 @@ step('element age, and Refresh now just after a download', async () => {
   const doc = await getJson('/api/v1/elements');
   checkEqual([doc.sets.length, doc.sources.map((s) => s.source)], [80, ['group:visual']], 'element document');
 });
+const LOCATION = '.panel input[role="combobox"]';
 
 step('ZIP lookup then Save changes the header and the next snapshot', async () => {
   await page.click('.panel h2');
-  await page.fill('.panel input[inputmode="numeric"]', '30303');
-  await page.click('.zip-btn');
+  await page.fill(LOCATION, '30303');
+  await page.press(LOCATION, 'Enter');
   await eventually(async () => (await page.inputValue('.panel label:nth-child(2) input')) === 'ZIP 30303', 'name from the ZIP table');
   checkEqual(await page.inputValue('.panel label:nth-child(3) input'), '33.7528', 'latitude field');
   checkEqual(await page.inputValue('.panel label:nth-child(4) input'), '-84.3902', 'longitude field');
@@ -182,7 +186,7 @@ step('passes for ISS over 14 and 30 days', async () => {
   checkEqual(m14, `${n14} passes above 10°`, 'count line matches cards');
   check(n14 > 0, 'ISS passes within 14 days');
   const first = await text('.pass-panel .pass .time');
-  check(/^[A-Z][a-z]{2}, [A-Z][a-z]{2} \d{1,2} \d{2}:\d{2} [AP]M$/.test(first), `time line ${first}`);
+  check(/^[A-Z][a-z]{2}, [A-Z][a-z]{2} \d{1,2} \d{2}:\d{2} [AP]M E[DS]T$/.test(first), `time line ${first}`);
   check(/^\d+m\d{2}s$/.test(await text('.pass-panel .pass .dur')), 'duration');
   await page.click('.pass-panel .days button:has-text("30d")');
   await eventually(async () => requests.includes('/api/v1/passes/ISS?days=30&min_alt=10'), '30-day request');
@@ -221,6 +225,153 @@ step('picker filters and chooses a satellite', async () => {
   await page.click('.pass-panel h2.sat-name');
   await page.click('.sat-option:text-is("ISS")');
   await eventually(async () => (await count('.pass-panel .meta')) > 0, 'back to ISS', 30000);
+});
+
+async function putSettings(update) {
+  const res = await fetch(`${ORIGIN}/api/v1/settings`, {
+    method: 'PUT',
+    headers: { 'content-type': 'application/json' },
+    body: JSON.stringify(update),
+  });
+  if (!res.ok) throw new Error(`settings update: status ${res.status} ${await res.text()}`);
+}
+
+const firstPassTime = () => text('.pass-panel .pass .time');
+const placeChips = () => page.locator('.places .use').allTextContents();
+const unfocus = () => page.evaluate(() => (document.activeElement instanceof HTMLElement ? document.activeElement.blur() : undefined));
+
+step('place search finds São Paulo from "sao p"; times follow its zone; the zone choice is kept', async () => {
+  await page.click('.panel h2');
+  await page.fill(LOCATION, 'sao p');
+  await eventually(async () => (await page.locator('[role="option"] .label').first().textContent()) === 'São Paulo, São Paulo, BR', 'São Paulo first in the list');
+  check(requests.some((r) => r.startsWith('/api/v1/places/search?q=sao%20p')), 'search request');
+  checkEqual(await page.getAttribute(LOCATION, 'aria-expanded'), 'true', 'list open');
+  await page.press(LOCATION, 'ArrowDown');
+  checkEqual(await page.getAttribute(LOCATION, 'aria-activedescendant'), 'place-options-0', 'first option active');
+  await page.press(LOCATION, 'Enter');
+  checkEqual(await page.inputValue('.panel label:nth-child(2) input'), 'São Paulo, São Paulo', 'name field');
+  await page.click('.panel .save');
+  await eventually(async () => (await statusLine()).startsWith('São Paulo, São Paulo · -23.5'), 'header after Save');
+  checkEqual((await getJson('/api/v1/observer')).time_zone, 'America/Sao_Paulo', 'zone stored with the observer');
+  await eventually(async () => /\d{2}:\d{2} [AP]M GMT-3$/.test(await firstPassTime()), "pass times in São Paulo's zone");
+  check(/ GMT-3$/.test(await text('.map-col .ts')), 'updated line in the same zone');
+
+  await page.selectOption('.zone-choice select', 'utc');
+  await eventually(async () => / UTC$/.test(await firstPassTime()), 'pass times in UTC');
+  checkEqual((await getJson('/api/v1/settings')).time_zone_display, 'utc', 'choice stored');
+  await openPage();
+  checkEqual(await page.inputValue('.zone-choice select'), 'utc', 'choice kept after a reload');
+  await eventually(async () => / UTC$/.test((await firstPassTime()) ?? ''), 'pass times in UTC after a reload', 30000);
+  await page.selectOption('.zone-choice select', 'observer');
+  await eventually(async () => / GMT-3$/.test(await firstPassTime()), "pass times in the observer's zone again");
+});
+
+step('saved places: save this place, switch with one click, rename, delete', async () => {
+  await page.click('.places .add');
+  await page.fill('input[aria-label="Name of the new place"]', 'Home SP');
+  await page.press('input[aria-label="Name of the new place"]', 'Enter');
+  await eventually(async () => (await placeChips()).join() === 'Home SP', 'the saved place');
+  checkEqual((await getJson('/api/v1/places/saved')).places.map((p) => [p.name, p.time_zone]), [['Home SP', 'America/Sao_Paulo']], 'saved with its zone');
+
+  // Coordinates typed directly: the zone is looked up where they point.
+  await page.click('.panel h2');
+  await page.fill(LOCATION, '-33.87, 151.21');
+  await page.press(LOCATION, 'Enter');
+  await page.click('.panel .save');
+  await eventually(async () => (await statusLine()).startsWith('-33.8700°, 151.2100° · '), 'header on the typed coordinates');
+  checkEqual((await getJson('/api/v1/observer')).time_zone, 'Australia/Sydney', 'zone of the typed coordinates');
+  await eventually(async () => / AE[DS]T$/.test(await firstPassTime()), "pass times in Sydney's zone");
+
+  await page.click('.places .use:text-is("Home SP")');
+  await eventually(async () => (await statusLine()).startsWith('Home SP · '), 'switched by one click');
+  checkEqual(await page.getAttribute('.places .use:text-is("Home SP")', 'aria-pressed'), 'true', 'the place shown as current');
+  await eventually(async () => / GMT-3$/.test(await firstPassTime()), "pass times in the place's zone");
+
+  await page.click('.places button:text-is("Edit places")');
+  await page.click('[aria-label="Rename Home SP"]');
+  await page.fill('input[aria-label="New name for Home SP"]', 'Casa');
+  await page.press('input[aria-label="New name for Home SP"]', 'Enter');
+  await eventually(async () => (await placeChips()).join() === 'Casa', 'renamed');
+  checkEqual((await getJson('/api/v1/places/saved')).places.map((p) => p.name), ['Casa'], 'stored under the new name only');
+  await page.click('[aria-label="Delete Casa"]');
+  await eventually(async () => (await placeChips()).length === 0, 'deleted');
+  checkEqual((await getJson('/api/v1/places/saved')).places, [], 'nothing saved');
+});
+
+step('night mode: key N and the header button, not while typing, kept after a reload', async () => {
+  await unfocus();
+  await page.keyboard.press('n');
+  const night = () => page.evaluate(() => document.documentElement.classList.contains('night'));
+  check(await night(), 'N switches it on');
+  check((await page.evaluate(() => getComputedStyle(document.documentElement).filter)).includes('night-red'), 'the red filter over the whole page');
+  await eventually(async () => (await getJson('/api/v1/settings')).night_mode === true, 'stored');
+  mkdirSync(artifacts, { recursive: true });
+  await page.screenshot({ path: join(artifacts, 'night-mode.png') });
+  // No green or blue light is left anywhere on the screen.
+  const colours = await page.evaluate(async (png) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${png}`;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    [canvas.width, canvas.height] = [image.width, image.height];
+    const g = canvas.getContext('2d');
+    g.drawImage(image, 0, 0);
+    const data = g.getImageData(0, 0, image.width, image.height).data;
+    let maxRed = 0;
+    let maxOther = 0;
+    for (let i = 0; i < data.length; i += 4) {
+      maxRed = Math.max(maxRed, data[i]);
+      maxOther = Math.max(maxOther, data[i + 1], data[i + 2]);
+    }
+    return { maxRed, maxOther };
+  }, (await page.screenshot()).toString('base64'));
+  check(colours.maxRed > 150 && colours.maxOther <= 8, `red on black: ${JSON.stringify(colours)}`);
+
+  await page.click('.panel h2');
+  await page.fill(LOCATION, '');
+  await page.type(LOCATION, 'n');
+  check(await night(), 'typing N in a field leaves it on');
+  await page.fill(LOCATION, '');
+  await page.click('.panel h2');
+  await openPage();
+  check(await night(), 'still on after a reload');
+  checkEqual(await page.getAttribute('.night-toggle', 'aria-pressed'), 'true', 'header button pressed');
+  await page.click('.night-toggle');
+  check(!(await night()), 'the header button switches it off');
+  await eventually(async () => (await getJson('/api/v1/settings')).night_mode === false, 'stored off');
+});
+
+step('Add to calendar: the list as shown, and one pass', async () => {
+  await eventually(async () => (await count('.pass-panel .pass')) > 0 && (await count('.pass-panel .status')) === 0, 'pass cards', 30000);
+  const days = (await text('.pass-panel .days button.active')).replace('d', '');
+  const href = await page.getAttribute('.pass-panel a.calendar', 'href');
+  checkEqual(href, `/api/v1/passes/ISS%20(ZARYA)/calendar.ics?days=${days}&min_alt=10&visible_only=false&alarm_min=10`, 'list link');
+  const res = await fetch(`${ORIGIN}${href}`);
+  checkEqual(res.headers.get('content-type'), 'text/calendar; charset=utf-8', 'calendar type');
+  const ics = await res.text();
+  const events = ics.split('BEGIN:VEVENT').length - 1;
+  checkEqual(events, await count('.pass-panel .pass'), 'one event per card');
+  check(ics.includes('TRIGGER:-PT10M'), 'alarm 10 minutes ahead');
+
+  await page.locator('.pass-panel .pass').nth(1).click();
+  const rise = (await getJson(`/api/v1/passes/ISS?days=${days}&min_alt=10`)).passes[1].rise_utc;
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('.pass-panel .pass.chosen button.calendar')]);
+  const one = readFileSync(await download.path(), 'utf8');
+  checkEqual(one.split('BEGIN:VEVENT').length - 1, 1, 'one event in the pass calendar');
+  const start = /\r\nDTSTART:(\d{4})(\d{2})(\d{2})T(\d{2})(\d{2})(\d{2})Z\r\n/.exec(one);
+  check(start && Math.abs(Date.UTC(+start[1], start[2] - 1, +start[3], +start[4], +start[5], +start[6]) - Date.parse(rise)) < 60000,
+    `the event of the pass rising ${rise}: ${start?.[0]}`);
+  check(one.startsWith('BEGIN:VCALENDAR\r\n') && one.endsWith('END:VCALENDAR\r\n'), 'a whole calendar');
+  await page.keyboard.press('Escape');
+});
+
+step('watch star stores the satellite', async () => {
+  checkEqual(await page.getAttribute('.watch-star', 'aria-pressed'), 'false', 'not watched at first');
+  await page.click('.watch-star');
+  await eventually(async () => (await page.getAttribute('.watch-star', 'aria-pressed')) === 'true', 'star on');
+  checkEqual((await getJson('/api/v1/settings')).watched, [{ name: 'ISS (ZARYA)', norad_id: 25544 }], 'watched stored');
+  await page.click('.watch-star');
+  await eventually(async () => (await getJson('/api/v1/settings')).watched.length === 0, 'unwatched');
 });
 
 // The element sets are re-dated to now, so where the ISS can be seen tonight depends on the
@@ -324,7 +475,7 @@ step('Tonight lists the pass; keys and mouse switch the lists; choosing it draws
   check(index >= 0, `tonight lists the pass rising ${sight.entry.rise_utc}`);
   const entry = page.locator('.tonight-panel .tonight-pass').nth(index);
   // Where it appears may take one more request, for a pass that comes out of the shadow.
-  const shape = /\d{2}:\d{2} [AP]M \d+m\d{2}s ISS \(ZARYA\) from [NESW]{1,2} · up to [\d.]+°/;
+  const shape = /\d{2}:\d{2} [AP]M \S+ \d+m\d{2}s ISS \(ZARYA\) from [NESW]{1,2} · up to [\d.]+°/;
   await eventually(async () => shape.test((await entry.textContent()).replace(/\s+/g, ' ')), 'the ISS entry: time, length, satellite, where, how high');
   await page.keyboard.press('ArrowLeft');
   check(await page.locator('#view-tonight').isHidden(), 'ArrowLeft: back to the pass list');
@@ -335,6 +486,22 @@ step('Tonight lists the pass; keys and mouse switch the lists; choosing it draws
   await page.screenshot({ path: join(artifacts, 'track-from-tonight.png') });
   await page.keyboard.press('Escape');
   await page.click('.right-col [role="tab"]:has-text("Passes")');
+});
+
+step('a watched satellite\'s coming pass shows an alert notice', async () => {
+  check(sight, 'a site was found');
+  // With a day's warning the visible pass found above is due at once.
+  await putSettings({ alert_lead_min: 1440 });
+  await page.click('.right-col [role="tab"]:has-text("Passes")');
+  await page.click('.watch-star');
+  await eventually(async () => (await count('.alert-notice')) > 0, 'an alert notice', 30000);
+  check(/^ISS \(ZARYA\) (rises in 1440 minutes|is rising now)$/.test(await text('.alert-notice strong')), `notice ${await text('.alert-notice strong')}`);
+  // Every visible pass of the coming day is due: the first notice goes, the others stay.
+  const first = await text('.alert-notice span');
+  await page.click('.alert-notice button');
+  check(!(await page.locator('.alert-notice span').allTextContents()).includes(first), `dismissed: ${first}`);
+  await page.click('.watch-star');
+  await putSettings({ alert_lead_min: 10 });
 });
 
 step('about screen opens with F1 and the title, closes with Escape and the backdrop', async () => {

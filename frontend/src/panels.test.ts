@@ -21,48 +21,94 @@ describe('ObserverPanel', () => {
     expect(q(container, '.loc-name').textContent).toBe('Oslo');
   });
 
-  it('looks ZIP codes up from the table, loading it once', async () => {
+  const field = (c: Element) => q(c, 'input[role="combobox"]') as HTMLInputElement;
+  const options = (c: Element) => [...c.querySelectorAll('[role="option"]')].map((o) => o.querySelector('.label')!.textContent);
+  const key = (c: Element, k: string) => fireEvent.keyDown(field(c), { key: k });
+
+  it('takes a US ZIP code in the location field, loading the table once', async () => {
     const { context, calls } = scriptedFetch({ '/zipcodes.json': { body: '{"00601":[18.1805,-66.7499],"30303":[33.7528,-84.3902]}' } });
     const { container } = render(ObserverPanel, { props: { observer: atlanta }, context });
     await fireEvent.click(q(container, 'h2'));
-    expect(q(container, 'h2').textContent).toBe('▼ Observer Location');
     expect(q(container, '.hint').textContent).toBe('Every position on the map is computed from here.');
-    const zip = input(container, 'ZIP Code');
-    const button = q(container, '.zip-btn') as HTMLButtonElement;
-    expect([zip.maxLength, zip.pattern, zip.inputMode, zip.placeholder]).toEqual([5, '[0-9]*', 'numeric', 'e.g. 30303']);
 
-    await fireEvent.input(zip, { target: { value: '3030' } });
-    expect(button.disabled).toBe(true);
-    await fireEvent.input(zip, { target: { value: 'abcde' } });
-    expect(button.disabled).toBe(false);
-    await fireEvent.click(button);
-    await waitFor(() => expect(q(container, '.err')?.textContent).toBe('ZIP abcde not found'));
+    await fireEvent.input(field(container), { target: { value: '99999' } });
+    expect(options(container)).toEqual(['ZIP 99999']);
+    await key(container, 'Enter');
+    await waitFor(() => expect(q(container, '.search-error')?.textContent).toBe('ZIP 99999 not found'));
 
-    await fireEvent.input(zip, { target: { value: '30303' } });
-    await fireEvent.click(button);
+    await fireEvent.input(field(container), { target: { value: '30303' } });
+    await key(container, 'Enter');
     await waitFor(() => expect(input(container, 'Name').value).toBe('ZIP 30303'));
     expect(input(container, 'Latitude').value).toBe('33.7528');
     expect(input(container, 'Longitude').value).toBe('-84.3902');
     expect(input(container, 'Elevation').value).toBe('0');
-    expect(container.querySelector('.err')).toBeNull();
+    expect(field(container).value).toBe('');
+    expect(container.querySelector('.search-error')).toBeNull();
     expect(calls.map((c) => c.url)).toEqual(['/zipcodes.json']);
   });
 
-  it('tries the table again after a failed load, without a message', async () => {
+  it('tries the ZIP table again after a failed load', async () => {
     let fail = true;
     const { context, calls } = scriptedFetch({
       '/zipcodes.json': () => (fail ? { status: 500 } : { body: '{"30303":[33.7528,-84.3902]}' }),
     });
     const { container } = render(ObserverPanel, { context });
     await fireEvent.click(q(container, 'h2'));
-    await fireEvent.input(input(container, 'ZIP Code'), { target: { value: '30303' } });
-    await fireEvent.click(q(container, '.zip-btn'));
-    await waitFor(() => expect((q(container, '.zip-btn') as HTMLButtonElement).disabled).toBe(false));
-    expect(container.querySelector('.err')).toBeNull();
+    await fireEvent.input(field(container), { target: { value: '30303' } });
+    await key(container, 'Enter');
+    await waitFor(() => expect(q(container, '.search-error')?.textContent).toBe('The ZIP code table could not be loaded'));
     fail = false;
-    await fireEvent.click(q(container, '.zip-btn'));
+    await key(container, 'Enter');
     await waitFor(() => expect(input(container, 'Name').value).toBe('ZIP 30303'));
     expect(calls).toHaveLength(2);
+  });
+
+  it('searches towns as the user types, once the typing pauses, with keyboard choice', async () => {
+    const paulo = { country: 'BR', latitude_deg: -23.5475, longitude_deg: -46.63611, name: 'São Paulo', population: 10021295, region: 'São Paulo', time_zone: 'America/Sao_Paulo' };
+    const pedro = { ...paulo, name: 'São Pedro', latitude_deg: -22.5483, longitude_deg: -47.91389, population: 28000 };
+    const { context, calls } = scriptedFetch({ '/api/v1/places/search': { body: JSON.stringify({ places: [paulo, pedro] }) } });
+    const saved = { name: 'São Pedro, São Paulo', latitude_deg: -22.5483, longitude_deg: -47.91389, elevation_m: 0, time_zone: 'America/Sao_Paulo' };
+    const { container } = render(ObserverPanel, { props: { observer: atlanta }, context });
+    await fireEvent.click(q(container, 'h2'));
+    for (const text of ['s', 'sa', 'sao', 'sao p']) await fireEvent.input(field(container), { target: { value: text } });
+    await waitFor(() => expect(options(container)).toEqual(['São Paulo, São Paulo, BR', 'São Pedro, São Paulo, BR']));
+    // One request, for the text the typing stopped at.
+    expect(calls.map((c) => c.url)).toEqual(['/api/v1/places/search?q=sao%20p&limit=8']);
+    expect(field(container).getAttribute('aria-expanded')).toBe('true');
+
+    await key(container, 'ArrowDown');
+    await key(container, 'ArrowDown');
+    await key(container, 'ArrowDown');
+    // Wrapped round to the first, then up to the last.
+    expect(field(container).getAttribute('aria-activedescendant')).toBe('place-options-0');
+    await key(container, 'ArrowUp');
+    expect(q(container, '[aria-selected="true"] .label').textContent).toBe('São Pedro, São Paulo, BR');
+    await key(container, 'Enter');
+    await waitFor(() => expect(input(container, 'Name').value).toBe('São Pedro, São Paulo'));
+    expect(container.querySelector('[role="listbox"]')).toBeNull();
+
+    await fireEvent.click(q(container, '.save'));
+    await waitFor(() => expect(calls.at(-1)!.url).toBe('/api/v1/observer'));
+    expect(JSON.parse(calls.at(-1)!.init!.body as string)).toEqual(saved);
+  });
+
+  it('takes "lat, lon" typed directly, with the zone looked up there', async () => {
+    const { context, calls } = scriptedFetch({ '/api/v1/observer': { body: '{}' } });
+    const { container } = render(ObserverPanel, { props: { observer: atlanta }, context });
+    await fireEvent.click(q(container, 'h2'));
+    await fireEvent.input(field(container), { target: { value: '-33.87, 151.21' } });
+    expect(options(container)).toEqual(['-33.8700°, 151.2100°']);
+    await key(container, 'Escape');
+    expect(container.querySelector('[role="listbox"]')).toBeNull();
+    await key(container, 'ArrowDown');
+    await key(container, 'Enter');
+    await waitFor(() => expect(input(container, 'Latitude').value).toBe('-33.87'));
+    // Coordinates changed by hand after a pick take the zone where they now point.
+    await fireEvent.input(input(container, 'Longitude'), { target: { value: '-0.1' } });
+    await fireEvent.input(input(container, 'Latitude'), { target: { value: '51.5' } });
+    await fireEvent.click(q(container, '.save'));
+    await waitFor(() => expect(calls).toHaveLength(1));
+    expect(JSON.parse(calls[0].init!.body as string).time_zone).toBe('Europe/London');
   });
 
   it('saves the form, reports the stored observer and collapses', async () => {
@@ -77,7 +123,7 @@ describe('ObserverPanel', () => {
     await fireEvent.input(input(container, 'Elevation'), { target: { value: '5' } });
     await fireEvent.click(q(container, '.save'));
     await waitFor(() => expect(onSave).toHaveBeenCalledWith(stored));
-    expect(calls[0].init?.body).toBe('{"name":"Home","latitude_deg":0,"longitude_deg":10,"elevation_m":5}');
+    expect(calls[0].init?.body).toBe('{"name":"Home","latitude_deg":0,"longitude_deg":10,"elevation_m":5,"time_zone":"Africa/Libreville"}');
     expect(q(container, '.summary').textContent).toBe('Home —, 10.000°');
   });
 

@@ -69,7 +69,7 @@ describe('PassPanel light', () => {
     await waitFor(() => expect(q(container, '.meta')?.textContent?.trim()).toBe('3 passes above 10°'));
     const cards = all(container, '.pass');
     expect(cards.map(cls)).toEqual(['pass visible', 'pass dim', 'pass dim']);
-    expect(cards.map((c) => q(c, '.time').textContent)).toEqual(['Mon, Apr 13 09:41 PM', 'Mon, Apr 13 10:41 PM', 'Mon, Apr 13 11:41 PM']);
+    expect(cards.map((c) => q(c, '.time').textContent)).toEqual(['Mon, Apr 13 09:41 PM UTC', 'Mon, Apr 13 10:41 PM UTC', 'Mon, Apr 13 11:41 PM UTC']);
     expect(all(cards[0], '.mark').map((m) => [m.textContent, cls(m), m.title])).toEqual([
       ['R', 'mark eclipsed', 'rise: eclipsed'],
       ['P', 'mark visible', 'peak: visible'],
@@ -92,7 +92,7 @@ describe('PassPanel light', () => {
     const decayed = { ...passDoc, passes: [], decayed_utc: '2026-04-14T03:00:00Z' };
     const { context } = scriptedFetch({ '/api/v1/passes/': { body: JSON.stringify(decayed) } });
     const { container } = render(PassPanel, { context });
-    await waitFor(() => expect(q(container, '.decayed')?.textContent).toBe('re-entered · no passes after Tue, Apr 14 03:00 AM'));
+    await waitFor(() => expect(q(container, '.decayed')?.textContent).toBe('re-entered · no passes after Tue, Apr 14 03:00 AM UTC'));
   });
 
   it('chooses a pass by click or key, and again clears it', async () => {
@@ -143,7 +143,7 @@ describe('TonightPanel', () => {
     await waitFor(() => expect(q(container, '.meta')?.textContent?.trim()).toBe('2 visible passes in the next 24 h over Atlanta, GA'));
     expect(calls[0].url).toBe('/api/v1/tonight');
     const rows = all(container, '.tonight-pass');
-    expect(rows.map((r) => q(r, '.when').textContent)).toEqual(['Mon, Apr 13 09:43 PM', 'Mon, Apr 13 09:52 PM']);
+    expect(rows.map((r) => q(r, '.when').textContent)).toEqual(['Mon, Apr 13 09:43 PM UTC', 'Mon, Apr 13 09:52 PM UTC']);
     expect(rows.map((r) => q(r, '.sat').textContent)).toEqual(['ISS (ZARYA)', 'SL-16 R/B']);
     expect(rows.map((r) => q(r, '.alt').textContent)).toEqual(['45.3°', '12°']);
     expect(rows.map((r) => q(r, '.dur').textContent)).toEqual(['4m30s', '2m50s']);

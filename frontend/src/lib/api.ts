@@ -207,6 +207,82 @@ export class Api {
       return null;
     }
   }
+
+  // Settings kept between runs, saved places and the place search.
+
+  /** The stored display choices and watched satellites; null on failure. */
+  async settings(): Promise<StoredSettings | null> {
+    const body = (await this.getJson(SETTINGS_PATH))?.body;
+    return body && typeof body === 'object' ? (body as StoredSettings) : null;
+  }
+
+  /** Stores some of the settings; answers the whole stored set. */
+  saveSettings(update: Partial<StoredSettings>): Promise<Saved<StoredSettings>> {
+    return this.send<StoredSettings>('PUT', SETTINGS_PATH, JSON.stringify(update));
+  }
+
+  /** Makes the place the observer, its time zone with it. */
+  switchObserver(place: Observer): Promise<Saved<Observer>> {
+    return this.send<Observer>('PUT', OBSERVER_PATH, placeBody(place));
+  }
+
+  /** The saved places; null on failure. */
+  async savedPlaces(): Promise<Observer[] | null> {
+    const places = ((await this.getJson(SAVED_PLACES_PATH))?.body as { places?: unknown } | null)?.places;
+    return Array.isArray(places) ? (places as Observer[]) : null;
+  }
+
+  /** Saves the place under `name` (which wins over the place's own name). */
+  savePlace(name: string, place: Observer): Promise<Saved<Observer>> {
+    return this.send<Observer>('PUT', savedPlaceUrl(name), placeBody(place));
+  }
+
+  deletePlace(name: string): Promise<Saved<null>> {
+    return this.send<null>('DELETE', savedPlaceUrl(name));
+  }
+
+  /** Cities whose words start with the text's words, most populous first; null on failure. */
+  async searchPlaces(text: string, limit = PLACE_SEARCH_LIMIT): Promise<PlaceMatch[] | null> {
+    const url = `${PLACE_SEARCH_PATH}?q=${encodeURIComponent(text)}&limit=${limit}`;
+    const places = ((await this.getJson(url))?.body as { places?: unknown } | null)?.places;
+    return Array.isArray(places) ? (places as PlaceMatch[]) : null;
+  }
+
+  /** A calendar file's text. */
+  async calendarText(url: string): Promise<Saved<string>> {
+    try {
+      const res = await this.fetchFn(url);
+      const text = await res.text();
+      return res.ok ? { ok: true, value: text } : { ok: false, error: text || `Error ${res.status}` };
+    } catch (e) {
+      return { ok: false, error: failureText(e) };
+    }
+  }
+
+  /** A request with a JSON body (or none); a refusal carries the backend's text. */
+  private async send<T>(method: string, url: string, body?: string): Promise<Saved<T>> {
+    try {
+      const res = await this.fetchFn(url, {
+        method,
+        headers: body === undefined ? undefined : { 'content-type': 'application/json' },
+        body,
+      });
+      if (!res.ok) {
+        const text = await res.text();
+        let error: unknown = text;
+        try {
+          error = JSON.parse(text)?.error ?? text;
+        } catch {
+          // Plain text as it is.
+        }
+        return { ok: false, error: String(error) || `Error ${res.status}` };
+      }
+      const text = await res.text();
+      return { ok: true, value: (text ? JSON.parse(text) : null) as T };
+    } catch (e) {
+      return { ok: false, error: failureText(e) };
+    }
+  }
 }
 
 /** A body that has the two arrays of the element document, else null. */
@@ -226,4 +302,54 @@ export function apiContext(api: Api): Map<symbol, Api> {
 /** The Api of the component's context, else the browser's; call while a component starts. */
 export function useApi(): Api {
   return getContext<Api | undefined>(API_KEY) ?? browserApi;
+}
+
+// Settings kept between runs, saved places and the place search.
+
+export const SETTINGS_PATH = '/api/v1/settings';
+export const SAVED_PLACES_PATH = '/api/v1/places/saved';
+export const PLACE_SEARCH_PATH = '/api/v1/places/search';
+export const PLACE_SEARCH_LIMIT = 8;
+
+/** A satellite whose visible passes are announced. */
+export interface WatchedSatellite {
+  norad_id: number;
+  name: string;
+}
+
+/** What `/api/v1/settings` keeps. */
+export interface StoredSettings {
+  alert_lead_min: number;
+  night_mode: boolean;
+  time_zone_display: string;
+  watched: WatchedSatellite[];
+}
+
+/** One city of the place search. */
+export interface PlaceMatch {
+  country: string;
+  latitude_deg: number;
+  longitude_deg: number;
+  name: string;
+  population: number;
+  region: string;
+  time_zone: string;
+}
+
+export type Saved<T> = { ok: true; value: T } | { ok: false; error: string };
+
+export function savedPlaceUrl(name: string): string {
+  return `${SAVED_PLACES_PATH}/${encodeURIComponent(name)}`;
+}
+
+/** An observer's body with its zone when it has one. */
+export function placeBody(place: Observer): string {
+  const body: Observer = {
+    name: place.name,
+    latitude_deg: place.latitude_deg,
+    longitude_deg: place.longitude_deg,
+    elevation_m: place.elevation_m,
+  };
+  if (place.time_zone) body.time_zone = place.time_zone;
+  return JSON.stringify(body);
 }

@@ -2,6 +2,7 @@ import type { Observer, SkyState } from './types';
 import { STREAM_PATH, skyUrl, type Api, type SkyQuery } from './api';
 import type { SourceFactory } from './sky-source';
 import { openSkyStream } from './stream';
+import type { PassAlert } from './alerts';
 
 /** `waiting` until the first snapshot, `lost` from a stream error until the next one. */
 export type Connection = 'waiting' | 'live' | 'lost';
@@ -15,6 +16,7 @@ export class SkyFeed {
   #sky = $state.raw<SkyState | null>(null);
   #observer = $state.raw<Observer | null>(null);
   #connection = $state.raw<Connection>('waiting');
+  #alerts = $state.raw<PassAlert[]>([]);
   readonly #api: Api;
   readonly #makeSource: SourceFactory | undefined;
   #closeStream: (() => void) | null = null;
@@ -58,6 +60,11 @@ export class SkyFeed {
     this.#openStream();
   }
 
+  /** The stream's pass alerts since the page opened, oldest first. */
+  get alerts(): readonly PassAlert[] {
+    return this.#alerts;
+  }
+
   /** Opens the stream and sends the start requests; once. */
   start(): void {
     if (this.#started || this.#closed) return;
@@ -87,6 +94,9 @@ export class SkyFeed {
       },
       this.#makeSource,
       skyUrl(STREAM_PATH, this.#query),
+      (alert) => {
+        this.#alerts = [...this.#alerts, alert];
+      },
     );
   }
 

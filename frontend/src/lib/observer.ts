@@ -14,18 +14,21 @@ export interface ObserverForm {
   latitude: number | null;
   longitude: number | null;
   elevation: number | null;
+  /** IANA zone name; sent only when known. */
+  time_zone?: string;
 }
 
 function fieldNumber(value: number | null | undefined): number {
   return typeof value === 'number' && Number.isFinite(value) ? value : 0;
 }
 
-/** The PUT body: the four members in declared order, an empty field sent as 0. */
+/** The PUT body: the four members in declared order, an empty field sent as 0, then the zone. */
 export function observerBody(form: ObserverForm): string {
   return JSON.stringify({
     name: form.name,
     latitude_deg: fieldNumber(form.latitude),
     longitude_deg: fieldNumber(form.longitude),
     elevation_m: fieldNumber(form.elevation),
+    ...(form.time_zone ? { time_zone: form.time_zone } : {}),
   });
 }

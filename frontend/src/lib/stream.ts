@@ -1,6 +1,7 @@
 import type { SkyState } from './types';
 import { STREAM_PATH } from './api';
 import { browserSource, type SourceFactory } from './sky-source';
+import { readAlert, type PassAlert } from './alerts';
 import { WorkerSource, makeStreamWorker } from './worker-source';
 
 export const STREAM_ERROR_TEXT = 'stream disconnected — reconnecting…';
@@ -18,8 +19,14 @@ export function openSkyStream(
   onError: () => void,
   makeSource: SourceFactory = defaultSource,
   url: string = STREAM_PATH,
+  onAlert: (alert: PassAlert) => void = () => {},
 ): () => void {
   const source = makeSource(url);
+  source.addEventListener('alert', (event) => {
+    const alert = readAlert(event.data);
+    if (alert) onAlert(alert);
+    else console.error('unreadable alert event', event.data);
+  });
   source.addEventListener('sky', (event) => {
     let sky: SkyState;
     try {

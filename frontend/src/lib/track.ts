@@ -15,8 +15,8 @@ export function lightMarks(v: Visibility | undefined): { label: 'R' | 'P' | 'S';
 }
 
 /** "09:41 PM" in US English: the time of day of a backend instant. */
-export function clockTime(utc: string, locale?: string): string {
-  return parseUtc(utc).toLocaleTimeString(locale, { hour: '2-digit', minute: '2-digit' });
+export function clockTime(utc: string, locale?: string, zone?: string): string {
+  return parseUtc(utc).toLocaleTimeString(locale, { hour: '2-digit', minute: '2-digit', timeZone: zone });
 }
 
 /** Seconds between the first and last visible instants; 0 when not visible. */
@@ -26,10 +26,10 @@ export function visibleSeconds(v: Visibility | undefined): number {
 }
 
 /** "visible 09:41 PM–09:45 PM, up to 45.3°"; null for a pass that cannot be seen. */
-export function visibleWindowText(v: Visibility | undefined, locale?: string): string | null {
+export function visibleWindowText(v: Visibility | undefined, locale?: string, zone?: string): string | null {
   if (!v?.visible || !v.start_utc || !v.end_utc) return null;
   const top = v.max_alt_deg == null ? '' : `, up to ${v.max_alt_deg}°`;
-  return `visible ${clockTime(v.start_utc, locale)}–${clockTime(v.end_utc, locale)}${top}`;
+  return `visible ${clockTime(v.start_utc, locale, zone)}–${clockTime(v.end_utc, locale, zone)}${top}`;
 }
 
 /** A run of track points in one light, as map points (joined to the next run). */

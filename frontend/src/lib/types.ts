@@ -5,6 +5,8 @@ export interface Observer {
   latitude_deg: number;
   longitude_deg: number;
   elevation_m: number;
+  /** IANA zone name, where the place names one. */
+  time_zone?: string;
 }
 
 export interface CelestialDto {

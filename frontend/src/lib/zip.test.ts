@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { lookupZip, zipLookupEnabled } from './zip';
+import { lookupZip } from './zip';
 
 describe('zip table', () => {
   const table = { '00601': [18.1805, -66.7499], '30303': [33.7528, -84.3902] } as Record<string, [number, number]>;
@@ -12,12 +12,5 @@ describe('zip table', () => {
     for (const zip of ['00000', 'abcde', '3030 ']) {
       expect(lookupZip(table, zip)).toEqual({ found: false, error: `ZIP ${zip} not found` });
     }
-  });
-
-  it('enables the lookup for exactly five characters while idle', () => {
-    const cases: [string, boolean, boolean][] = [
-      ['3030', false, false], ['30303', false, true], ['abcde', false, true], ['30303', true, false], ['', false, false],
-    ];
-    for (const [zip, loading, enabled] of cases) expect(zipLookupEnabled(zip, loading)).toBe(enabled);
   });
 });

@@ -1,10 +1,6 @@
 /** Five-digit code -> [latitude, longitude] of the code's area. */
 export type ZipTable = Record<string, [number, number]>;
 
-export function zipLookupEnabled(zipText: string, loading: boolean): boolean {
-  return zipText.length === 5 && !loading;
-}
-
 export type ZipResult =
   | { found: true; name: string; latitude_deg: number; longitude_deg: number; elevation_m: number }
   | { found: false; error: string };
