@@ -36,6 +36,17 @@ void report_fatal(std::string_view what, const std::string& reason) { log::fatal
 
 unsigned default_threads() { return std::max(2u, std::thread::hardware_concurrency()); }
 
+// The catalogue in use, loaded now; a choice made later loads the other one.
+std::shared_ptr<StarCatalogs> star_catalogs(const BackendOptions& options) {
+    if (options.stars) {
+        return std::make_shared<StarCatalogs>(std::make_shared<const StarCatalog>(*options.stars, std::string()));
+    }
+    const StarCatalogChoice initial =
+        options.star_catalog.value_or(star_catalog_choice_from_environment().value_or(StarCatalogChoice::naked_eye));
+    StarCatalogs::Loader loader = options.load_star_catalog ? options.load_star_catalog : load_star_catalog;
+    return std::make_shared<StarCatalogs>(std::move(loader), initial);
+}
+
 // How long a stop waits for the closes it asked for before it stops the threads regardless.
 constexpr std::chrono::milliseconds kCloseWait{1000};
 
@@ -55,7 +66,7 @@ asio::awaitable<void> start_backend(BackendOptions options) {
     auto table = options.connections ? options.connections : ConnectionTable::create(options.server.limits);
 
     auto observer = std::make_shared<ObserverCell>(Observer::atlanta());
-    auto stars = options.stars ? options.stars : std::make_shared<const std::vector<Star>>(load_stars());
+    auto stars = star_catalogs(options);
     // A stop may come while the catalogue is read: nothing more is started then.
     if (stop_requested()) {
         stopped_early();
@@ -105,7 +116,8 @@ asio::awaitable<void> start_backend(BackendOptions options) {
     endpoint = acceptor.local_endpoint();
 
     auto router = std::make_shared<const Router>(
-        build_router({observer, store, channel, compute}, options.static_dir, endpoint.port()));
+        build_router({observer, store, channel, compute, stars, options.compute_period}, options.static_dir,
+                     endpoint.port()));
 
     if (acceptor.listen(asio::socket_base::max_listen_connections, ec)) {
         listen_failed(ec.message());

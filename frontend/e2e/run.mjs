@@ -385,7 +385,7 @@ step('performance with the shipped catalogue', async () => {
 
 step('performance with all Hipparcos stars (for information)', async () => {
   await backend.stop();
-  await backend.start({ CORVANE_STAR_CATALOG: join(testData, 'stars', 'hipparcos_all.json') });
+  await backend.start({ CORVANE_STAR_CATALOG: join(repoRoot, 'data', 'hipparcos_all.json') });
   await waitForElementSets();
   await measure('hipparcos_all.json', 3);
 });

@@ -19,12 +19,14 @@ constexpr std::string_view kUsage =
     "                     [--min-alt DEG] [--sun-max-alt DEG] [--all] [--format json|table]\n"
     "  corvane-cli look --tle FILE [OBSERVER] (--at RFC3339 | --jd JD)\n"
     "  corvane-cli sky --catalog FILE [--tle FILE] [OBSERVER] (--at RFC3339 | --jd JD) [--sorted]\n"
+    "                  [--precise]\n"
     "  corvane-cli elements FILE\n"
     "An element FILE is three-line text or an OMM message as CSV or JSON.\n"
     "OBSERVER: [--lat DEG] [--lon DEG] [--elev M] [--observer-name TEXT]; each one left out\n"
     "takes the built-in site's value (Atlanta, GA: 33.749, -84.388, 320 m).\n"
     "Defaults: --days 14, --hours 24, --min-alt 10, --sun-max-alt -6 (dark: the Sun at most\n"
     "that high), --format json. tonight lists only the passes that can be seen, unless --all.\n"
+    "sky --precise gives apparent places: stars precessed to the date, the Moon seen from the site.\n"
     "Exit status: 0 done, 1 a file could not be read (or the catalogue was rejected),\n"
     "2 bad arguments.\n";
 
