@@ -46,6 +46,9 @@ TEST(StarCatalog, AcceptsTheFormat) {
              {R"([{"h\u0069p":7,"ra_deg":0,"dec_deg":0,"mag":0}])", {{7, std::nullopt, 0, 0, 0}}},
              {R"([[1,null,12345678901234567890,1E2,-0.5e-1]])", {{1, std::nullopt, 12345678901234567890.0, 100.0, -0.05}}},
              {R"([[1,null,1e-400,-1e-400,0]])", {{1, std::nullopt, 0.0, -0.0, 0.0}}},
+             // Exponents at the ends of the 64-bit range, and one too long to read.
+             {R"([[1,null,0.01e-9223372036854775808,-1e-9223372036854775807,1e-99999999999999999999]])",
+              {{1, std::nullopt, 0.0, -0.0, 0.0}}},
          }) {
         const auto stars = parse_star_catalog(c.text);
         ASSERT_TRUE(stars) << c.text << ": " << stars.error();
@@ -95,6 +98,7 @@ TEST(StarCatalog, RejectsTheWholeFileForOneFault) {
              R"([[1,null,01,0,0]])", R"([[1,null,+1,0,0]])", R"([[1,null,.5,0,0]])", R"([[1,null,1.,0,0]])",
              R"([[1,null,-,0,0]])", R"([[1,null,1e,0,0]])", R"([[1,null,NaN,0,0]])", R"([[1,null,Infinity,0,0]])",
              R"([[1,null,0,0,1e400]])", R"([[1,null,0,0,-1e309]])",
+             R"([[1,null,0,0,11e9223372036854775807]])", R"([[1,null,0,0,1e99999999999999999999]])",
              // strings: invalid UTF-8, raw control characters, bad escapes, lone surrogates
              "[[1,\"\xff\",0,0,0]]", "[[1,\"\xc0\xaf\",0,0,0]]", "[[1,\"\xed\xa0\x80\",0,0,0]]",
              "[[1,\"\xe2\x98\",0,0,0]]", "[{\"x\":\"\xff\"," + kStar + "}]", "[[1,\"a\tb\",0,0,0]]",
