@@ -24,6 +24,7 @@
 #include "backend/http/session.hpp"
 #include "backend/sky/observer_cell.hpp"
 #include "backend/sky/snapshot_channel.hpp"
+#include "backend/stars/star_catalogs.hpp"
 #include "corvane/tle_text.hpp"
 #include "fuzz_check.hpp"
 
@@ -57,6 +58,10 @@ struct Backend {
     std::shared_ptr<ElementStore> tles = std::make_shared<ElementStore>();
     std::shared_ptr<SnapshotChannel> sky = std::make_shared<SnapshotChannel>(io.get_executor());
     std::shared_ptr<asio::thread_pool> compute = std::make_shared<asio::thread_pool>(1);
+    // Two stars, one named: enough for the catalogue route and snapshots computed for a request.
+    std::shared_ptr<StarCatalogs> stars = std::make_shared<StarCatalogs>(std::make_shared<const StarCatalog>(
+        std::vector<Star>{{32349, "Sirius", 101.28715533, -16.71611586, -1.44}, {1, std::nullopt, 0.0, 1.08, 9.1}},
+        std::string()));
     std::optional<Router> router;
     // Files beside the page folder, which no answer may carry.
     std::vector<std::string> outside;
@@ -67,7 +72,7 @@ struct Backend {
         snapshot->declared_json = snapshot->sorted_json = R"({"celestials":[]})";
         sky->publish(std::move(snapshot));
         const fs::path dir = CORVANE_FUZZ_DIR;
-        router.emplace(RouterParts{observer, tles, sky, compute}, dir / "router-site", kPort);
+        router.emplace(RouterParts{observer, tles, sky, compute, stars}, dir / "router-site", kPort);
         for (const auto& entry : fs::directory_iterator(dir)) {
             if (entry.is_regular_file()) outside.push_back(read_bytes(entry.path()));
         }
