@@ -65,8 +65,8 @@ EquatorialPosition precess_through_the_ecliptic(double ra0_deg, double dec0_deg,
 TEST(Precession, AnglesAreTheIau1976Polynomials) {
     // One Julian century on: zeta 2306.2181 + 0.30188 + 0.017998 arcseconds, and so on.
     const PrecessionAngles one = precession_angles(2451545.0 + 36525.0);
-    EXPECT_NEAR(one.zeta_deg * 3600.0, 2306.537878, 1e-9);
-    EXPECT_NEAR(one.z_deg * 3600.0, 2307.330883, 1e-9);
+    EXPECT_NEAR(one.zeta_deg * 3600.0, 2306.537978, 1e-9);
+    EXPECT_NEAR(one.z_deg * 3600.0, 2307.330983, 1e-9);
     EXPECT_NEAR(one.theta_deg * 3600.0, 2003.842417, 1e-9);
     const PrecessionAngles none = precession_angles(2451545.0);
     EXPECT_EQ(none.zeta_deg, 0.0);
@@ -205,9 +205,10 @@ TEST(TopocentricMoon, LowerThanTheGeocentricMoonByTheParallaxInAltitude) {
         const AltAz topo = body_apparent_altaz(Body::Moon, atlanta, jd);
         if (geo.altitude_deg < 5.0) continue;
         ++above;
-        // The horizontal parallax is 0.90 to 1.01 degrees; in altitude it scales with cos h.
+        // The horizontal parallax is 0.90 to 1.01 degrees; the drop in altitude is it times
+        // the cosine of the altitude seen from the site (sin p = sin HP cos h').
         const double drop = geo.altitude_deg - topo.altitude_deg;
-        const double cos_h = std::cos(rad(geo.altitude_deg));
+        const double cos_h = std::cos(rad(topo.altitude_deg));
         EXPECT_GT(drop, 0.88 * cos_h) << jd;
         EXPECT_LT(drop, 1.03 * cos_h) << jd;
     }
