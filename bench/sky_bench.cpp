@@ -26,7 +26,7 @@ using namespace std::chrono;
 const system_clock::time_point kInstant = sys_days{year{2022} / June / 16} + 3h;
 
 const std::string& full_text() {
-    static const std::string text = read_whole_file(CORVANE_TESTDATA_DIR "/stars/hipparcos_all.json").value();
+    static const std::string text = read_whole_file(CORVANE_SOURCE_DIR "/data/hipparcos_all.json").value();
     return text;
 }
 
@@ -248,7 +248,7 @@ BENCHMARK(BM_ParseStarCatalog)->Unit(benchmark::kMillisecond);
 // The file read as well, as load_stars does it.
 void BM_ReadStarCatalogFile(benchmark::State& state) {
     for (auto _ : state) {
-        auto stars = read_star_catalog(CORVANE_TESTDATA_DIR "/stars/hipparcos_all.json");
+        auto stars = read_star_catalog(CORVANE_SOURCE_DIR "/data/hipparcos_all.json");
         benchmark::DoNotOptimize(stars);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(full_text().size()));

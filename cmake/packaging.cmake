@@ -24,7 +24,8 @@ if(NOT EXISTS ${CORVANE_PAGE_BUILD_DIR}/index.html)
 endif()
 install(DIRECTORY ${CORVANE_PAGE_BUILD_DIR}/ DESTINATION ${CORVANE_LIB_DIR}/static OPTIONAL)
 
-install(FILES ${CMAKE_SOURCE_DIR}/data/hipparcos_full.json DESTINATION ${CORVANE_LIB_DIR}/data)
+install(FILES ${CMAKE_SOURCE_DIR}/data/hipparcos_full.json ${CMAKE_SOURCE_DIR}/data/hipparcos_all.json
+        DESTINATION ${CORVANE_LIB_DIR}/data)
 # Made by the build (data/CMakeLists.txt) from GeoNames-derived npm packages.
 if(CORVANE_NODE)
   install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/data/places.tsv DESTINATION ${CORVANE_LIB_DIR}/data)

@@ -26,6 +26,7 @@
 #include "backend/settings/settings_store.hpp"
 #include "backend/sky/observer_cell.hpp"
 #include "backend/sky/snapshot_channel.hpp"
+#include "backend/stars/star_catalogs.hpp"
 #include "corvane/tle_text.hpp"
 #include "fuzz_check.hpp"
 
@@ -63,6 +64,10 @@ struct Backend {
     std::shared_ptr<SettingsStore> settings = SettingsStore::in_memory();
     std::shared_ptr<PlaceDirectory> places =
         PlaceDirectory::from_file(fs::path(CORVANE_FUZZ_DIR) / ".." / "testdata" / "places" / "places.tsv");
+    // Two stars, one named: enough for the catalogue route and snapshots computed for a request.
+    std::shared_ptr<StarCatalogs> stars = std::make_shared<StarCatalogs>(std::make_shared<const StarCatalog>(
+        std::vector<Star>{{32349, "Sirius", 101.28715533, -16.71611586, -1.44}, {1, std::nullopt, 0.0, 1.08, 9.1}},
+        std::string()));
     std::optional<Router> router;
     // Files beside the page folder, which no answer may carry.
     std::vector<std::string> outside;
@@ -73,7 +78,8 @@ struct Backend {
         snapshot->declared_json = snapshot->sorted_json = R"({"celestials":[]})";
         sky->publish(std::move(snapshot));
         const fs::path dir = CORVANE_FUZZ_DIR;
-        router.emplace(RouterParts{observer, tles, sky, compute, nullptr, settings, places}, dir / "router-site", kPort);
+        router.emplace(RouterParts{observer, tles, sky, compute, nullptr, settings, places, stars}, dir / "router-site",
+                       kPort);
         for (const auto& entry : fs::directory_iterator(dir)) {
             if (entry.is_regular_file()) outside.push_back(read_bytes(entry.path()));
         }

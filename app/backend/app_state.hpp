@@ -11,13 +11,13 @@
 #include "backend/settings/settings_store.hpp"
 #include "backend/sky/observer_cell.hpp"
 #include "backend/sky/snapshot_channel.hpp"
-#include "backend/stars/star.hpp"
+#include "backend/stars/star_catalogs.hpp"
 
 namespace corvane {
 
 struct AppState {
     std::shared_ptr<ObserverCell> observer;           // the site; an update replaces it
-    std::shared_ptr<const std::vector<Star>> stars;   // catalogue, immutable after start-up
+    std::shared_ptr<StarCatalogs> stars;              // catalogue in use, swapped whole by a choice
     std::shared_ptr<ElementStore> tles;               // element sets, swapped whole by the refresh
     std::shared_ptr<SnapshotChannel> sky;             // latest snapshot, one publisher, many readers
     std::shared_ptr<ElementService> elements;         // sources, their downloads and the cache; fills `tles`

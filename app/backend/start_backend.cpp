@@ -84,6 +84,17 @@ ElementServiceSettings element_settings(const BackendOptions& options, const Set
     settings.period = options.element_refresh_period;
     return settings;
 }
+// The catalogue in use, loaded now; a choice made later loads the other one.
+std::shared_ptr<StarCatalogs> star_catalogs(const BackendOptions& options) {
+    if (options.stars) {
+        return std::make_shared<StarCatalogs>(std::make_shared<const StarCatalog>(*options.stars, std::string()));
+    }
+    const StarCatalogChoice initial =
+        options.star_catalog.value_or(star_catalog_choice_from_environment().value_or(StarCatalogChoice::naked_eye));
+    StarCatalogs::Loader loader = options.load_star_catalog ? options.load_star_catalog : load_star_catalog;
+    return std::make_shared<StarCatalogs>(std::move(loader), initial);
+}
+
 // How long a stop waits for the closes it asked for before it stops the threads regardless.
 constexpr std::chrono::milliseconds kCloseWait{1000};
 
@@ -105,7 +116,7 @@ asio::awaitable<void> start_backend(BackendOptions options) {
     // The observer of the last run, or Atlanta.
     auto settings = open_settings(options.settings_file);
     auto observer = std::make_shared<ObserverCell>(settings->current().observer);
-    auto stars = options.stars ? options.stars : std::make_shared<const std::vector<Star>>(load_stars());
+    auto stars = star_catalogs(options);
     // A stop may come while the catalogue is read: nothing more is started then.
     if (stop_requested()) {
         stopped_early();
@@ -168,7 +179,8 @@ asio::awaitable<void> start_backend(BackendOptions options) {
     endpoint = acceptor.local_endpoint();
 
     auto router = std::make_shared<const Router>(
-        build_router({observer, store, channel, compute, elements, settings, places}, options.static_dir,
+        build_router({observer, store, channel, compute, elements, settings, places, stars, options.compute_period},
+                     options.static_dir,
                      endpoint.port()));
 
     if (acceptor.listen(asio::socket_base::max_listen_connections, ec)) {

@@ -24,6 +24,7 @@
 #include "backend/elements/refresh_loop.hpp"
 #include "backend/http/server.hpp"
 #include "backend/stars/star.hpp"
+#include "backend/stars/star_catalogs.hpp"
 #include "corvane/result.hpp"
 
 namespace corvane {
@@ -43,7 +44,12 @@ struct BackendOptions {
     // Each source's last good answer; nothing: the user's cache folder; an empty path: no cache.
     std::optional<std::filesystem::path> element_cache_dir;
     ElementFetch fetch_elements;                       // one source's answer; empty: the network and the files
-    std::shared_ptr<const std::vector<Star>> stars;    // empty: load_stars()
+    // The star catalogue chosen at start (the stored setting, when there is one); empty:
+    // $CORVANE_STAR_CATALOG when it names a choice, else the naked-eye catalogue. A path in
+    // $CORVANE_STAR_CATALOG is read whatever the choice.
+    std::optional<StarCatalogChoice> star_catalog;
+    StarCatalogs::Loader load_star_catalog;             // empty: load_star_catalog (the files)
+    std::shared_ptr<const std::vector<Star>> stars;    // given: this list for every choice (tests)
     std::shared_ptr<boost::asio::thread_pool> compute; // empty: a pool of its own
     std::chrono::milliseconds compute_period{3000};
     std::chrono::milliseconds first_compute_delay{0};  // tests: hold back the first snapshot

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "corvane/prepared_satellite.hpp"
+
 namespace corvane {
 
 std::string_view body_name(Body body) {
@@ -87,12 +89,25 @@ EclipticPosition sun_ecliptic(double t) {
     return {normalize_deg(l0 + c), 0.0};
 }
 
+// The mean arguments of the lunar series, degrees, not wrapped.
+struct MoonArguments {
+    double lp;  // the Moon's mean longitude
+    double d;   // mean elongation
+    double m;   // the Sun's mean anomaly
+    double mp;  // the Moon's mean anomaly
+    double f;   // argument of latitude
+};
+
+MoonArguments moon_arguments(double t) {
+    return {218.3164477 + 481267.88123421 * t - 0.0015786 * t * t,
+            297.8501921 + 445267.1114034 * t - 0.0018819 * t * t,
+            357.5291092 + 35999.0502909 * t - 0.0001536 * t * t,
+            134.9633964 + 477198.8675055 * t + 0.0087414 * t * t,
+            93.2720950 + 483202.0175233 * t - 0.0036539 * t * t};
+}
+
 EclipticPosition moon_ecliptic(double t) {
-    const double lp = 218.3164477 + 481267.88123421 * t - 0.0015786 * t * t;
-    const double d = 297.8501921 + 445267.1114034 * t - 0.0018819 * t * t;
-    const double m = 357.5291092 + 35999.0502909 * t - 0.0001536 * t * t;
-    const double mp = 134.9633964 + 477198.8675055 * t + 0.0087414 * t * t;
-    const double f = 93.2720950 + 483202.0175233 * t - 0.0036539 * t * t;
+    const auto [lp, d, m, mp, f] = moon_arguments(t);
 
     double sum_l = 6.288774 * sind(mp);
     sum_l += 1.274027 * sind(2 * d - mp);
@@ -115,6 +130,25 @@ EclipticPosition moon_ecliptic(double t) {
     return {normalize_deg(sum_l + lp), sum_b};
 }
 
+double cosd(double deg) { return std::cos(deg * kDegToRad); }
+
+// The ten largest distance terms, in the order of the longitude's terms; like those, no
+// eccentricity factor on the terms in M.
+double moon_distance_from_arguments_km(const MoonArguments& a) {
+    const double d = a.d, m = a.m, mp = a.mp, f = a.f;
+    double sum_r = -20905.355 * cosd(mp);
+    sum_r += -3699.111 * cosd(2 * d - mp);
+    sum_r += -2955.968 * cosd(2 * d);
+    sum_r += -569.925 * cosd(2 * mp);
+    sum_r += 48.888 * cosd(m);
+    sum_r += -3.149 * cosd(2 * f);
+    sum_r += 246.158 * cosd(2 * d - 2 * mp);
+    sum_r += -152.138 * cosd(2 * d - m - mp);
+    sum_r += -170.733 * cosd(2 * d + mp);
+    sum_r += -204.586 * cosd(2 * d - m);
+    return 385000.56 + sum_r;
+}
+
 EclipticPosition planet_ecliptic(Body body, double t) {
     const auto p = heliocentric_ecliptic(kPlanetElements[static_cast<int>(body) - 2], t);
     const auto q = heliocentric_ecliptic(kEarthMoonBarycentreElements, t);
@@ -132,15 +166,17 @@ EclipticPosition body_ecliptic(Body body, double jd) {
                                 : planet_ecliptic(body, t);
 }
 
-EquatorialPosition body_equatorial(Body body, double jd) {
+double mean_obliquity_deg(double jd) {
     const double t = (jd - 2451545.0) / 36525.0;
+    return 23.439291111 - 0.013004167 * t - 0.00000016389 * t * t + 0.0000005036 * t * t * t;
+}
+
+EquatorialPosition body_equatorial(Body body, double jd) {
     const EclipticPosition ecl = body_ecliptic(body, jd);
 
-    const double obliquity_deg =
-        23.439291111 - 0.013004167 * t - 0.00000016389 * t * t + 0.0000005036 * t * t * t;
     const double lambda = ecl.longitude_deg * kDegToRad;
     const double beta = ecl.latitude_deg * kDegToRad;
-    const double eps = obliquity_deg * kDegToRad;
+    const double eps = mean_obliquity_deg(jd) * kDegToRad;
 
     const double dec = std::asin(std::sin(beta) * std::cos(eps) +
                                  std::cos(beta) * std::sin(eps) * std::sin(lambda));
@@ -150,8 +186,44 @@ EquatorialPosition body_equatorial(Body body, double jd) {
     return {ra_deg, dec * kRadToDeg};
 }
 
+double moon_distance_km(double jd) { return moon_distance_from_arguments_km(moon_arguments((jd - 2451545.0) / 36525.0)); }
+
+EquatorialPosition moon_topocentric_equatorial(const Observer& observer, double jd) {
+    const double t = (jd - 2451545.0) / 36525.0;
+    const MoonArguments arguments = moon_arguments(t);
+    const EclipticPosition ecl = moon_ecliptic(t);
+    const double distance_km = moon_distance_from_arguments_km(arguments);
+
+    // The geocentric vector, ecliptic axes of the date, then turned about x by the obliquity.
+    const double lambda = ecl.longitude_deg * kDegToRad;
+    const double beta = ecl.latitude_deg * kDegToRad;
+    const double eps = mean_obliquity_deg(jd) * kDegToRad;
+    const double xe = distance_km * std::cos(beta) * std::cos(lambda);
+    const double ye = distance_km * std::cos(beta) * std::sin(lambda);
+    const double ze = distance_km * std::sin(beta);
+    const double x = xe;
+    const double y = ye * std::cos(eps) - ze * std::sin(eps);
+    const double z = ye * std::sin(eps) + ze * std::cos(eps);
+
+    // The observer's geocentric vector: the Earth-fixed WGS-84 site turned by the sidereal time.
+    const ObserverSite site(observer);
+    const double theta = gmst_deg(jd) * kDegToRad;
+    const double ox = site.x_km * std::cos(theta) - site.y_km * std::sin(theta);
+    const double oy = site.x_km * std::sin(theta) + site.y_km * std::cos(theta);
+    const double oz = site.z_km;
+
+    const double dx = x - ox, dy = y - oy, dz = z - oz;
+    return {normalize_deg(std::atan2(dy, dx) * kRadToDeg), std::atan2(dz, std::sqrt(dx * dx + dy * dy)) * kRadToDeg};
+}
+
 AltAz body_altaz(Body body, const Observer& observer, double jd) {
     const EquatorialPosition eq = body_equatorial(body, jd);
+    return equatorial_to_altaz(observer, eq.ra_deg, eq.dec_deg, jd);
+}
+
+AltAz body_apparent_altaz(Body body, const Observer& observer, double jd) {
+    if (body != Body::Moon) return body_altaz(body, observer, jd);
+    const EquatorialPosition eq = moon_topocentric_equatorial(observer, jd);
     return equatorial_to_altaz(observer, eq.ra_deg, eq.dec_deg, jd);
 }
 

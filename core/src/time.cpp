@@ -101,27 +101,28 @@ bool expect(std::string_view s, std::size_t& pos, std::string_view one_of) {
     return true;
 }
 
-}  // namespace
+// The fields of an RFC 3339 date-time, checked but not yet combined.
+struct Rfc3339Fields {
+    int year, month, day, hour, minute, second;
+    std::string_view fraction_digits;  // after the full stop; empty without one
+    int offset_s;                      // east of UTC positive
+};
 
-std::optional<double> jd_from_rfc3339(std::string_view s) {
+std::optional<Rfc3339Fields> read_rfc3339(std::string_view s) {
     std::size_t pos = 0;
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (!digits(s, pos, 4, year) || !expect(s, pos, "-") || !digits(s, pos, 2, month) ||
-        !expect(s, pos, "-") || !digits(s, pos, 2, day) || !expect(s, pos, "Tt ") ||
-        !digits(s, pos, 2, hour) || !expect(s, pos, ":") || !digits(s, pos, 2, minute) ||
-        !expect(s, pos, ":") || !digits(s, pos, 2, second)) {
+    Rfc3339Fields f{};
+    if (!digits(s, pos, 4, f.year) || !expect(s, pos, "-") || !digits(s, pos, 2, f.month) ||
+        !expect(s, pos, "-") || !digits(s, pos, 2, f.day) || !expect(s, pos, "Tt ") ||
+        !digits(s, pos, 2, f.hour) || !expect(s, pos, ":") || !digits(s, pos, 2, f.minute) ||
+        !expect(s, pos, ":") || !digits(s, pos, 2, f.second)) {
         return std::nullopt;
     }
-    double fraction_s = 0;
     if (pos < s.size() && s[pos] == '.') {
-        double scale = 0.1;
         const std::size_t start = ++pos;
-        for (; pos < s.size() && s[pos] >= '0' && s[pos] <= '9'; ++pos, scale /= 10) {
-            fraction_s += (s[pos] - '0') * scale;
-        }
+        while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') ++pos;
         if (pos == start) return std::nullopt;
+        f.fraction_digits = s.substr(start, pos - start);
     }
-    int offset_s = 0;
     if (pos < s.size() && (s[pos] == 'Z' || s[pos] == 'z')) {
         ++pos;
     } else if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) {
@@ -131,21 +132,49 @@ std::optional<double> jd_from_rfc3339(std::string_view s) {
             return std::nullopt;
         }
         if (oh > 23 || om > 59) return std::nullopt;
-        offset_s = sign * (oh * 3600 + om * 60);
+        f.offset_s = sign * (oh * 3600 + om * 60);
     } else {
         return std::nullopt;
     }
     if (pos != s.size()) return std::nullopt;
-    const int month_days[12] = {31, is_leap_year(year) ? 29 : 28, 31, 30, 31, 30,
-                                31, 31,                        30, 31, 30, 31};
+    const int month_days[12] = {31, is_leap_year(f.year) ? 29 : 28, 31, 30, 31, 30,
+                                31, 31,                          30, 31, 30, 31};
     // Second 60 is a leap second; UTC days here have no room for it, so it is refused.
-    if (month < 1 || month > 12 || day < 1 || day > month_days[month - 1] || hour > 23 ||
-        minute > 59 || second > 59) {
+    if (f.month < 1 || f.month > 12 || f.day < 1 || f.day > month_days[f.month - 1] || f.hour > 23 ||
+        f.minute > 59 || f.second > 59) {
         return std::nullopt;
     }
-    const int64_t days = days_from_civil(year, month, day);
-    const double second_of_day = hour * 3600 + minute * 60 + second - offset_s + fraction_s;
+    return f;
+}
+
+}  // namespace
+
+std::optional<double> jd_from_rfc3339(std::string_view s) {
+    const auto f = read_rfc3339(s);
+    if (!f) return std::nullopt;
+    double fraction_s = 0;
+    double scale = 0.1;
+    for (const char c : f->fraction_digits) {
+        fraction_s += (c - '0') * scale;
+        scale /= 10;
+    }
+    const int64_t days = days_from_civil(f->year, f->month, f->day);
+    const double second_of_day = f->hour * 3600 + f->minute * 60 + f->second - f->offset_s + fraction_s;
     return kUnixEpochJd + static_cast<double>(days) + second_of_day / 86400.0;
+}
+
+std::optional<UnixInstant> unix_instant_from_rfc3339(std::string_view s) {
+    const auto f = read_rfc3339(s);
+    if (!f) return std::nullopt;
+    int32_t nanoseconds = 0;
+    int32_t scale = 100'000'000;
+    for (const char c : f->fraction_digits) {
+        nanoseconds += (c - '0') * scale;
+        scale /= 10;
+    }
+    const int64_t days = days_from_civil(f->year, f->month, f->day);
+    const int64_t seconds = days * 86400 + f->hour * 3600 + f->minute * 60 + f->second - f->offset_s;
+    return UnixInstant{seconds, nanoseconds};
 }
 
 }  // namespace corvane

@@ -109,12 +109,40 @@ TEST(Time, Rfc3339Text) {
                           {"2000-01-01T12:00:00Z ", 0},
                           {"", 0}}) {
         const auto jd = jd_from_rfc3339(c.text);
+        // The exact reading accepts and refuses the same texts.
+        const auto exact = unix_instant_from_rfc3339(c.text);
         if (c.jd == 0) {
             EXPECT_FALSE(jd) << c.text;
+            EXPECT_FALSE(exact) << c.text;
         } else {
             ASSERT_TRUE(jd) << c.text;
             EXPECT_NEAR(*jd, c.jd, 1e-9) << c.text;
+            ASSERT_TRUE(exact) << c.text;
+            EXPECT_NEAR(kUnixEpochJd + (exact->seconds + exact->nanoseconds * 1e-9) / 86400.0, c.jd, 1e-9) << c.text;
         }
+    }
+}
+
+TEST(Time, Rfc3339TextToTheNanosecond) {
+    struct Case {
+        const char* text;
+        int64_t seconds;
+        int32_t nanoseconds;
+    };
+    for (const Case& c : {Case{"1970-01-01T00:00:00Z", 0, 0},
+                          {"2026-12-20T21:14:00.123456789+00:00", 1797801240, 123456789},
+                          {"2026-12-20T21:14:00.1+00:00", 1797801240, 100000000},
+                          // Digits beyond the nanosecond are dropped, never rounded up.
+                          {"2026-12-20T21:14:00.9999999999Z", 1797801240, 999999999},
+                          {"2026-12-20T22:14:00.000000001+01:00", 1797801240, 1},
+                          // Before 1970 the seconds are negative and the fraction still counts up.
+                          {"1969-12-31T23:59:59.25Z", -1, 250000000},
+                          {"1800-01-01T00:00:00Z", -5364662400, 0},
+                          {"9999-12-31T23:59:59Z", 253402300799, 0}}) {
+        const auto exact = unix_instant_from_rfc3339(c.text);
+        ASSERT_TRUE(exact) << c.text;
+        EXPECT_EQ(exact->seconds, c.seconds) << c.text;
+        EXPECT_EQ(exact->nanoseconds, c.nanoseconds) << c.text;
     }
 }
 

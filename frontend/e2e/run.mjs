@@ -738,12 +738,9 @@ step('performance with the shipped catalogue', async () => {
   await page.screenshot({ path: join(artifacts, 'catalogue-naked-eye.png') });
 });
 
-// Where the full catalogue lies: beside the shipped one, or still among the test data.
-const fullCatalogue = [join(repoRoot, 'data', 'hipparcos_all.json'), join(testData, 'stars', 'hipparcos_all.json')].find(existsSync);
-
 step('all Hipparcos stars: drawn, hovered, and the performance', async () => {
   await backend.stop();
-  await backend.start({ CORVANE_STAR_CATALOG: fullCatalogue });
+  await backend.start({ CORVANE_STAR_CATALOG: join(repoRoot, 'data', 'hipparcos_all.json') });
   await waitForElementSets();
   await measure('hipparcos_all.json', 3);
   const up = await starsUp();

@@ -11,6 +11,7 @@ CONTENTS = [
     "./usr/lib/corvane-tracker/corvane-app",
     "./usr/lib/corvane-tracker/static/index.html",
     "./usr/lib/corvane-tracker/data/hipparcos_full.json",
+    "./usr/lib/corvane-tracker/data/hipparcos_all.json",
     "./usr/lib/corvane-tracker/icons/32x32.png",
     "./usr/share/applications/net.tarnwick.corvanetracker.desktop",
     "./usr/share/icons/hicolor/128x128/apps/net.tarnwick.corvanetracker.png",

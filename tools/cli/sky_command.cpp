@@ -19,29 +19,13 @@ namespace {
 
 using std::chrono::system_clock;
 
-int read_digits(std::string_view s, std::size_t pos, std::size_t width) {
-    int v = 0;
-    for (std::size_t k = 0; k < width; ++k) v = v * 10 + (s[pos + k] - '0');
-    return v;
-}
-
 // The exact instant of an RFC 3339 text that jd_from_rfc3339 has accepted, to the
 // nanosecond, so the snapshot's stamp shows the instant as given.
 system_clock::time_point instant_of_rfc3339(std::string_view s) {
     using namespace std::chrono;
-    const int64_t day = days_from_civil(read_digits(s, 0, 4), read_digits(s, 5, 2), read_digits(s, 8, 2));
-    int64_t ns = (day * 86400 + read_digits(s, 11, 2) * 3600 + read_digits(s, 14, 2) * 60 + read_digits(s, 17, 2)) *
-                 1'000'000'000;
-    std::size_t pos = 19;
-    if (pos < s.size() && s[pos] == '.') {
-        int64_t scale = 100'000'000;
-        for (++pos; pos < s.size() && s[pos] >= '0' && s[pos] <= '9'; ++pos, scale /= 10) ns += (s[pos] - '0') * scale;
-    }
-    if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) {
-        const int64_t offset_s = read_digits(s, pos + 1, 2) * 3600 + read_digits(s, pos + 4, 2) * 60;
-        ns -= (s[pos] == '-' ? -offset_s : offset_s) * 1'000'000'000;
-    }
-    return system_clock::time_point(duration_cast<system_clock::duration>(nanoseconds(ns)));
+    const UnixInstant instant = unix_instant_from_rfc3339(s).value();
+    return system_clock::time_point(duration_cast<system_clock::duration>(seconds(instant.seconds) +
+                                                                           nanoseconds(instant.nanoseconds)));
 }
 
 // A Julian Date carries about 20 microseconds of precision at this epoch; the nearest
@@ -57,6 +41,7 @@ system_clock::time_point instant_of_jd(double jd) {
 int run_sky(const std::vector<std::string>& all_args) {
     std::vector<std::string> args = all_args;
     const bool sorted = take_switch(args, "--sorted");
+    const bool precise = take_switch(args, "--precise");
     const auto given = read_command_args(args, {"--catalog", "--at", "--jd", {"--tle", "--format"}});
     if (!given) return bad_arguments("sky", given.error());
     const Flags& flags = given->flags;
@@ -80,7 +65,10 @@ int run_sky(const std::vector<std::string>& all_args) {
         sets = std::move(*read);
     }
 
-    const auto sky = compute_sky(given->site, *stars, catalogue_of(std::move(sets)), SkyClock::fixed(instant));
+    SkyOptions options;
+    options.apparent_places = precise;
+    const auto sky =
+        compute_sky(given->site, *stars, catalogue_of(std::move(sets)), SkyClock::fixed(instant), options);
     if (!sky) {
         std::cerr << "corvane-cli sky: " << sky.error() << "\n";
         return kExitUnreadable;

@@ -18,7 +18,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kSynopses
      "                     [--format json|table]\n"},
     {"sky",
      "  corvane-cli sky --catalog FILE [--tle FILE] [OBSERVER] [--at RFC3339 | --jd JD]\n"
-     "                     [--sorted | --format table]\n"},
+     "                     [--precise] [--sorted | --format table]\n"},
     {"elements", "  corvane-cli elements FILE\n"},
 }};
 
@@ -31,6 +31,7 @@ constexpr std::string_view kNotes =
     "Defaults: --days 14 (0 to 365), --hours 24, --min-alt 10 (0 to 90), --sun-max-alt -6\n"
     "(dark: the Sun at most that high, -18 to 0), --format json. tonight lists only the\n"
     "passes that can be seen, unless --all.\n"
+    "sky --precise gives apparent places: stars precessed to the date, the Moon seen from the site.\n"
     "Exit status: 0 done, 1 a file could not be read (or the catalogue was rejected),\n"
     "2 bad arguments.\n";
 

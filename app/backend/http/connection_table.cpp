@@ -28,11 +28,12 @@ std::size_t default_connection_cap() {
 
 std::shared_ptr<ConnectionTable> ConnectionTable::create(ConnectionLimits limits) {
     const std::size_t connections = limits.max_connections ? limits.max_connections : default_connection_cap();
-    return std::shared_ptr<ConnectionTable>(new ConnectionTable(connections, limits.max_streams));
+    return std::shared_ptr<ConnectionTable>(
+        new ConnectionTable(connections, limits.max_streams, limits.max_computed_streams));
 }
 
 ConnectionTable::Ticket::~Ticket() {
-    if (table_) table_->release(stream_);
+    if (table_) table_->release(place_);
 }
 
 ConnectionTable::Watch::~Watch() {
@@ -50,10 +51,10 @@ std::optional<ConnectionTable::Ticket> ConnectionTable::admit_connection() {
         }
         return std::nullopt;
     }
-    return Ticket(shared_from_this(), false);
+    return Ticket(shared_from_this(), Place::connection);
 }
 
-std::optional<ConnectionTable::Ticket> ConnectionTable::admit_stream() {
+std::optional<ConnectionTable::Ticket> ConnectionTable::admit_stream(bool computed) {
     if (streams_.fetch_add(1) >= max_streams_) {
         streams_.fetch_sub(1);
         if (!stream_cap_logged_.exchange(true)) {
@@ -61,14 +62,31 @@ std::optional<ConnectionTable::Ticket> ConnectionTable::admit_stream() {
         }
         return std::nullopt;
     }
-    return Ticket(shared_from_this(), true);
+    if (!computed) return Ticket(shared_from_this(), Place::stream);
+    if (computed_streams_.fetch_add(1) >= max_computed_streams_) {
+        computed_streams_.fetch_sub(1);
+        streams_.fetch_sub(1);
+        if (!computed_cap_logged_.exchange(true)) {
+            log::event(log::Level::warn, kHttpLogTarget, "computed stream limit reached",
+                       {{"limit", max_computed_streams_}});
+        }
+        return std::nullopt;
+    }
+    return Ticket(shared_from_this(), Place::computed_stream);
 }
 
-void ConnectionTable::release(bool stream) {
-    if (stream) {
-        streams_.fetch_sub(1);
-    } else {
-        connections_.fetch_sub(1);
+void ConnectionTable::release(Place place) {
+    switch (place) {
+        case Place::connection:
+            connections_.fetch_sub(1);
+            break;
+        case Place::computed_stream:
+            computed_streams_.fetch_sub(1);
+            streams_.fetch_sub(1);
+            break;
+        case Place::stream:
+            streams_.fetch_sub(1);
+            break;
     }
 }
 

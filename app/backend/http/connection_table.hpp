@@ -18,10 +18,14 @@
 namespace corvane {
 
 inline constexpr std::size_t kMaxStreams = 256;
+// Streams whose snapshots are computed for them alone (another time, apparent places,
+// without stars) cost a computation each per frame; fewer of those are kept.
+inline constexpr std::size_t kMaxComputedStreams = 32;
 
 struct ConnectionLimits {
     std::size_t max_connections = 0;  // 0: derived from the descriptor limit
     std::size_t max_streams = kMaxStreams;
+    std::size_t max_computed_streams = kMaxComputedStreams;  // counted among max_streams too
 };
 
 // Connections the descriptor limit leaves room for once the files, the element download and
@@ -33,17 +37,19 @@ std::size_t default_connection_cap();
 class ConnectionTable : public std::enable_shared_from_this<ConnectionTable> {
 public:
     // Holds one place until destroyed. Move-only.
+    enum class Place { connection, stream, computed_stream };
+
     class Ticket {
     public:
-        Ticket(Ticket&& other) noexcept : table_(std::move(other.table_)), stream_(other.stream_) {}
+        Ticket(Ticket&& other) noexcept : table_(std::move(other.table_)), place_(other.place_) {}
         Ticket& operator=(Ticket&&) = delete;
         ~Ticket();
 
     private:
         friend class ConnectionTable;
-        Ticket(std::shared_ptr<ConnectionTable> table, bool stream) : table_(std::move(table)), stream_(stream) {}
+        Ticket(std::shared_ptr<ConnectionTable> table, Place place) : table_(std::move(table)), place_(place) {}
         std::shared_ptr<ConnectionTable> table_;
-        bool stream_ = false;
+        Place place_ = Place::connection;
     };
 
     // Keeps a connection closable by stop() while it exists. It must be destroyed on the
@@ -67,13 +73,16 @@ public:
     std::size_t max_streams() const { return max_streams_; }
     std::size_t open_connections() const { return connections_.load(); }
     std::size_t open_streams() const { return streams_.load(); }
+    std::size_t open_computed_streams() const { return computed_streams_.load(); }
     bool stopping() const { return stopping_.load(); }
 
     // A place for a new connection, or nothing when the cap is reached ("connection limit
     // reached" is logged the first time) or the server is stopping.
     std::optional<Ticket> admit_connection();
-    // A place for a live stream, or nothing at the cap ("stream limit reached", once).
-    std::optional<Ticket> admit_stream();
+    // A place for a live stream, or nothing at the cap ("stream limit reached", once). A
+    // computed stream also needs one of the fewer computed places ("computed stream limit
+    // reached", once).
+    std::optional<Ticket> admit_stream(bool computed = false);
 
     // The stream is closed (on its executor) when the server stops.
     [[nodiscard]] std::unique_ptr<Watch> watch(boost::beast::tcp_stream& stream);
@@ -89,18 +98,21 @@ public:
     void stop(std::chrono::milliseconds wait);
 
 private:
-    ConnectionTable(std::size_t max_connections, std::size_t max_streams)
-        : max_connections_(max_connections), max_streams_(max_streams) {}
+    ConnectionTable(std::size_t max_connections, std::size_t max_streams, std::size_t max_computed_streams)
+        : max_connections_(max_connections), max_streams_(max_streams), max_computed_streams_(max_computed_streams) {}
 
-    void release(bool stream);
+    void release(Place place);
 
     const std::size_t max_connections_;
     const std::size_t max_streams_;
+    const std::size_t max_computed_streams_;
     std::atomic<std::size_t> connections_{0};
     std::atomic<std::size_t> streams_{0};
+    std::atomic<std::size_t> computed_streams_{0};
     std::atomic<bool> stopping_{false};
     std::atomic<bool> connection_cap_logged_{false};
     std::atomic<bool> stream_cap_logged_{false};
+    std::atomic<bool> computed_cap_logged_{false};
 
     std::mutex mutex_;  // guards what follows
     std::uint64_t next_id_ = 1;

@@ -5,6 +5,7 @@
 #include "backend/http/http_date.hpp"
 #include "backend/http/log_target.hpp"
 #include "backend/http/static_files.hpp"
+#include "backend/text/entity_tag.hpp"
 #include "logging/log.hpp"
 
 namespace corvane {
@@ -16,9 +17,6 @@ std::string_view trim_ows(std::string_view text) {
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
-
-// The opaque part of an entity tag, without a weak marker.
-std::string_view opaque(std::string_view tag) { return tag.starts_with("W/") ? tag.substr(2) : tag; }
 
 std::string etag_of(const FileStamp& stamp) {
     char text[80];
@@ -33,16 +31,7 @@ std::int64_t whole_seconds(std::int64_t ns) { return ns >= 0 ? ns / 1'000'000'00
 
 bool still_current(const PageFile& file, std::optional<std::string_view> if_none_match,
                    std::optional<std::string_view> if_modified_since, std::int64_t now_s) {
-    if (if_none_match) {
-        std::string_view rest = *if_none_match;
-        while (!rest.empty()) {
-            const std::size_t comma = rest.find(',');
-            const std::string_view tag = trim_ows(rest.substr(0, comma));
-            if (tag == "*" || (!tag.empty() && opaque(tag) == opaque(file.etag))) return true;
-            rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
-        }
-        return false;
-    }
+    if (if_none_match) return entity_tag_listed(*if_none_match, file.etag);
     if (if_modified_since) {
         const auto since = parse_http_date(trim_ows(*if_modified_since));
         return since && *since <= now_s && file.modified_s <= *since;

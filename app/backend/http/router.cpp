@@ -16,7 +16,9 @@
 #include "backend/api/passes_route.hpp"
 #include "backend/api/places_route.hpp"
 #include "backend/api/settings_route.hpp"
+#include "backend/api/sky_query.hpp"
 #include "backend/api/sky_route.hpp"
+#include "backend/api/star_catalog_route.hpp"
 #include "backend/api/tle_refresh_route.hpp"
 #include "backend/api/tonight_route.hpp"
 #include "backend/api/track_route.hpp"
@@ -40,7 +42,7 @@ constexpr std::string_view kSavedPlacePrefix = "/api/v1/places/saved/";
 
 enum class Handler {
     health, observer, sky, sky_stream, tle_refresh, passes, tonight, track, elements, elements_refresh, calendar,
-    settings, saved_places, saved_place, place_search
+    settings, saved_places, saved_place, place_search, star_catalog
 };
 
 constexpr http::verb kRead[] = {http::verb::get, http::verb::head};
@@ -69,6 +71,7 @@ constexpr Route kRoutes[] = {
     {"/api/v1/settings", Handler::settings, kReadAndPut},
     {"/api/v1/places/saved", Handler::saved_places, kRead},
     {"/api/v1/places/search", Handler::place_search, kRead},
+    {"/api/v1/stars/catalog", Handler::star_catalog, kRead},
 };
 // Matched by their prefix below: "{name}", "{name}/track", "{name}/calendar.ics" and a saved place's "{name}".
 constexpr Route kPassesRoute{kPassesPrefix, Handler::passes, kRead};
@@ -306,15 +309,18 @@ asio::awaitable<RouteOutcome> Router::dispatch(const HttpRequest& request) const
             co_return respond(request, get_observer(*parts_.observer));
 
         case Handler::sky:
-            co_return respond(request, get_sky(*parts_.sky));
+            co_return co_await get_sky(request, query, false);
 
-        case Handler::sky_stream: {
-            if (request.method() == http::verb::head) {
-                HttpResponse head = respond(request, http::status::ok, "text/event-stream");
-                head.set(http::field::cache_control, "no-cache");
-                co_return head;
-            }
-            co_return StreamRequest{request.version(), request.keep_alive()};
+        case Handler::sky_stream:
+            co_return co_await get_sky(request, query, true);
+
+        case Handler::star_catalog: {
+            auto answer = get_star_catalog(*parts_.stars, header_value(request, http::field::if_none_match));
+            HttpResponse response = respond(request, std::move(answer.response));
+            response.set(http::field::etag, answer.etag);
+            // Always asked again, and answered 304 while the catalogue stays the same.
+            response.set(http::field::cache_control, "no-cache");
+            co_return response;
         }
 
         case Handler::tle_refresh:
@@ -380,6 +386,36 @@ std::size_t search_helpers() {
 }
 
 }  // namespace
+
+asio::awaitable<RouteOutcome> Router::get_sky(const HttpRequest& request, std::string_view raw_query,
+                                              bool stream) const {
+    auto query = parse_sky_query(raw_query, stream);
+    if (!query) co_return respond(request, http::status::bad_request, kPlainTextType, std::move(query.error()));
+    const SkySources sources{parts_.observer, parts_.stars, parts_.tles};
+
+    if (stream) {
+        if (request.method() == http::verb::head) {
+            HttpResponse head = respond(request, http::status::ok, "text/event-stream");
+            head.set(http::field::cache_control, "no-cache");
+            co_return head;
+        }
+        StreamRequest opened{request.version(), request.keep_alive(), std::nullopt};
+        if (!query->plain()) {
+            TravelClock clock{query->at, query->rate.value_or(1.0), parts_.stream_tick};
+            // A rate alone starts the clock now.
+            if (!clock.start && clock.rate != 1.0) clock.start = std::chrono::system_clock::now();
+            opened.computed = ComputedSkyStream{sources, parts_.compute, clock, query->options()};
+        }
+        co_return opened;
+    }
+
+    // Without query values, the published snapshot exactly as the stream carries it.
+    if (query->plain()) co_return respond(request, corvane::get_sky(*parts_.sky));
+    const SkyClock clock = query->at ? SkyClock::fixed(*query->at) : SkyClock::system();
+    SkyComputation computation = prepare_sky_computation(sources, clock, query->options());
+    ApiResponse answer = co_await run_blocking(*parts_.compute, [&] { return computed_sky_answer(computation); });
+    co_return respond(request, std::move(answer));
+}
 
 asio::awaitable<HttpResponse> Router::get_passes(const HttpRequest& request, std::string_view raw_name,
                                                  std::string_view raw_query) const {

@@ -6,6 +6,7 @@
 
 #include "backend/runtime/asio.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -22,8 +23,10 @@
 #include "backend/http/shared_text_body.hpp"
 #include "backend/places/place_directory.hpp"
 #include "backend/settings/settings_store.hpp"
+#include "backend/http/sky_stream.hpp"
 #include "backend/sky/observer_cell.hpp"
 #include "backend/sky/snapshot_channel.hpp"
+#include "backend/stars/star_catalogs.hpp"
 
 namespace corvane {
 
@@ -36,6 +39,9 @@ using HttpResponse = boost::beast::http::response<SharedTextBody>;
 struct StreamRequest {
     unsigned version = 11;   // HTTP version of the request (11 for 1.1), for the response head
     bool keep_alive = true;  // what the request asked for
+    // Set when the query asked for another time, a rate or other options: a stream of its
+    // own, computed for this connection. Empty: the shared live stream.
+    std::optional<ComputedSkyStream> computed;
 };
 
 using RouteOutcome = std::variant<HttpResponse, StreamRequest>;
@@ -53,6 +59,10 @@ struct RouterParts {
     std::shared_ptr<SettingsStore> settings;
     // The table of the place search; null: none (the search answers 503).
     std::shared_ptr<PlaceDirectory> places;
+    // The catalogue in use: the catalogue route and snapshots computed for a request.
+    std::shared_ptr<const StarCatalogs> stars;
+    // The time between two frames of a computed stream: the compute loop's period.
+    std::chrono::nanoseconds stream_tick{std::chrono::seconds(3)};
 };
 
 class Router {
@@ -70,6 +80,8 @@ private:
     boost::asio::awaitable<HttpResponse> get_passes(const HttpRequest& request, std::string_view raw_name,
                                                     std::string_view raw_query) const;
     boost::asio::awaitable<HttpResponse> get_tonight(const HttpRequest& request, std::string_view raw_query) const;
+    boost::asio::awaitable<RouteOutcome> get_sky(const HttpRequest& request, std::string_view raw_query,
+                                                 bool stream) const;
     boost::asio::awaitable<HttpResponse> get_track(const HttpRequest& request, std::string_view raw_name,
                                                    std::string_view raw_query) const;
     boost::asio::awaitable<HttpResponse> get_calendar(const HttpRequest& request, std::string_view raw_name,

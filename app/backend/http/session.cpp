@@ -107,9 +107,14 @@ asio::awaitable<void> http_session(asio::ip::tcp::socket socket, std::shared_ptr
             RouteOutcome outcome = co_await router->handle(std::move(request));
 
             if (const auto* stream_request = std::get_if<StreamRequest>(&outcome)) {
-                if (auto place = table->admit_stream()) {
-                    co_await sky_stream(stream, *channel, stream_request->version, settings.stream_keep_alive,
-                                        settings.write_timeout);
+                if (auto place = table->admit_stream(stream_request->computed.has_value())) {
+                    if (stream_request->computed) {
+                        co_await computed_sky_stream(stream, *stream_request->computed, stream_request->version,
+                                                     settings.stream_keep_alive, settings.write_timeout);
+                    } else {
+                        co_await sky_stream(stream, *channel, stream_request->version, settings.stream_keep_alive,
+                                            settings.write_timeout);
+                    }
                     break;
                 }
                 // As many streams as we keep are open: try again shortly.

@@ -9,6 +9,8 @@
 #include <boost/beast/core/buffers_suffix.hpp>
 #include <boost/beast/http.hpp>
 
+#include "backend/runtime/run_blocking.hpp"
+
 namespace corvane {
 
 namespace asio = boost::asio;
@@ -111,6 +113,63 @@ asio::awaitable<void> sky_stream(beast::tcp_stream& stream, SnapshotChannel& cha
         if (next->snapshot && next->snapshot_version != sent) {
             sent = next->snapshot_version;
             co_await write_snapshot(stream, *next->snapshot, stall);
+        }
+    }
+}
+
+namespace {
+
+asio::awaitable<void> write_event_stream_head(beast::tcp_stream& stream, unsigned http_version, Clock::duration stall) {
+    // No length: the body runs until the connection closes.
+    http::response<http::empty_body> head{http::status::ok, http_version};
+    head.set(http::field::content_type, "text/event-stream");
+    head.set(http::field::cache_control, "no-cache");
+    head.keep_alive(false);
+    http::response_serializer<http::empty_body> serializer{head};
+    stream.expires_after(stall);
+    co_await http::async_write_header(stream, serializer, asio::use_awaitable);
+    stream.expires_never();
+}
+
+}  // namespace
+
+asio::awaitable<void> computed_sky_stream(beast::tcp_stream& stream, const ComputedSkyStream& plan,
+                                          unsigned http_version, Clock::duration keep_alive, Clock::duration stall) {
+    co_await write_event_stream_head(stream, http_version, stall);
+
+    const auto tick = std::chrono::duration_cast<Clock::duration>(plan.clock.tick);
+    const auto started = Clock::now();
+    asio::steady_timer timer(co_await asio::this_coro::executor);
+    for (uint64_t k = 0;;) {
+        const SkyComputation computation = prepare_sky_computation(plan.sources, plan.clock.clock_at(k), plan.options);
+        // One computation at a time: the next tick is only looked at once this frame is out.
+        const auto json = co_await run_blocking(
+            *plan.compute, [&computation] { return computed_sky_json(computation, KeyOrder::declared); });
+        if (json) {
+            const std::array<asio::const_buffer, 3> frame{
+                asio::buffer(kSkyPrefix.data(), kSkyPrefix.size()),
+                asio::buffer(*json),
+                asio::buffer(kFrameEnd.data(), kFrameEnd.size()),
+            };
+            co_await write_all(stream, frame, stall);
+        } else {
+            co_await write_text(stream, kErrorFrame, stall);
+        }
+        auto last_frame = Clock::now();
+
+        // The next tick on the schedule; one that has already passed is skipped, so a slow
+        // reader is handed the clock's present, never its past.
+        const auto elapsed_ticks = static_cast<uint64_t>((Clock::now() - started) / tick);
+        k = std::max(k + 1, elapsed_ticks);
+        const auto due = started + tick * static_cast<Clock::rep>(k);
+        while (Clock::now() < due) {
+            const auto keep_alive_due = last_frame + keep_alive;
+            timer.expires_at(std::min(due, keep_alive_due));
+            co_await timer.async_wait(asio::use_awaitable);
+            if (Clock::now() >= keep_alive_due && Clock::now() < due) {
+                co_await write_text(stream, kKeepAliveFrame, stall);
+                last_frame = Clock::now();
+            }
         }
     }
 }

@@ -4,10 +4,13 @@
 #include "backend/runtime/asio.hpp"
 
 #include <chrono>
+#include <memory>
 
 #include <boost/beast/core/tcp_stream.hpp>
 
+#include "backend/api/sky_route.hpp"
 #include "backend/sky/snapshot_channel.hpp"
+#include "backend/sky/travel_clock.hpp"
 
 namespace corvane {
 
@@ -24,5 +27,26 @@ boost::asio::awaitable<void> sky_stream(boost::beast::tcp_stream& stream, Snapsh
                                         unsigned http_version,
                                         std::chrono::steady_clock::duration keep_alive = kStreamKeepAlive,
                                         std::chrono::steady_clock::duration stall = kStreamWriteStall);
+
+// A stream of its own for one connection: snapshots computed for its clock (another time,
+// running at any rate) and its options (apparent places, no stars), in the same "sky"
+// event form as the live stream.
+struct ComputedSkyStream {
+    SkySources sources;
+    std::shared_ptr<boost::asio::thread_pool> compute;  // where each snapshot is computed
+    TravelClock clock;                                  // its tick is the time between frames
+    SkyOptions options;
+};
+
+// Writes the response head, then the snapshot of tick 0 at once and one per tick after it,
+// each computed on the pool with the observer, catalogue and element sets current then, one
+// computation at a time. A reader slower than the ticks skips the ticks it missed, so it
+// always gets the clock's current instant. ":" comments after keep_alive without a frame;
+// "data: err" for a snapshot that could not be computed. Returns (or throws the write
+// error) when the client has gone away; a reader that takes nothing for `stall` ends it.
+boost::asio::awaitable<void> computed_sky_stream(boost::beast::tcp_stream& stream, const ComputedSkyStream& plan,
+                                                 unsigned http_version,
+                                                 std::chrono::steady_clock::duration keep_alive = kStreamKeepAlive,
+                                                 std::chrono::steady_clock::duration stall = kStreamWriteStall);
 
 }  // namespace corvane

@@ -30,8 +30,9 @@ asio::awaitable<void> sky_compute_loop(ComputeLoopParts parts, ComputeLoopSettin
 
         const Observer observer = parts.observer->get();
         const auto elements = parts.tles->catalogue();
+        const auto catalog = parts.stars->current();
         auto computed = co_await run_blocking(*parts.compute, [&]() -> Result<PublishedSnapshot, std::string> {
-            auto sky = compute_sky(observer, *parts.stars, *elements, settings.clock);
+            auto sky = compute_sky(observer, catalog->stars(), *elements, settings.clock);
             if (!sky) return fail(sky.error());
             return publish_form(std::move(sky.value()));
         });

@@ -11,7 +11,7 @@
 #include "backend/sky/compute_sky.hpp"
 #include "backend/sky/observer_cell.hpp"
 #include "backend/sky/snapshot_channel.hpp"
-#include "backend/stars/star.hpp"
+#include "backend/stars/star_catalogs.hpp"
 
 namespace corvane {
 
@@ -26,7 +26,7 @@ struct ComputeLoopSettings {
 // What each tick reads, where it publishes and where it computes.
 struct ComputeLoopParts {
     std::shared_ptr<const ObserverCell> observer;
-    std::shared_ptr<const std::vector<Star>> stars;
+    std::shared_ptr<const StarCatalogs> stars;  // the catalogue in use at each tick
     std::shared_ptr<const ElementStore> tles;
     std::shared_ptr<SnapshotChannel> sky;
     // Shared, so that work still queued on it never outlives it.

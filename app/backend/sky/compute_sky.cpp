@@ -4,6 +4,7 @@
 #include "corvane/astro.hpp"
 #include "corvane/coord.hpp"
 #include "corvane/prepared_satellite.hpp"
+#include "corvane/star_places.hpp"
 #include "corvane/time.hpp"
 
 namespace corvane {
@@ -29,28 +30,32 @@ SkyClock SkyClock::fixed(std::chrono::system_clock::time_point at) {
 }
 
 Result<SkyState, std::string> compute_sky(const Observer& observer, const std::vector<Star>& stars,
-                                          const ElementCatalogue& elements, const SkyClock& clock) {
+                                          const ElementCatalogue& elements, const SkyClock& clock,
+                                          const SkyOptions& options) {
     const auto instant = clock.instant();
     if (!instant) return fail("clock: " + instant.error());
     const double jd = Time::from_epoch(*instant).jd_utc;
 
     SkyState sky;
     for (const Body body : kAllBodies) {
-        const AltAz pos = body_altaz(body, observer, jd);
+        const AltAz pos = options.apparent_places ? body_apparent_altaz(body, observer, jd)
+                                                  : body_altaz(body, observer, jd);
         if (body_is_listed(pos.altitude_deg)) {
             sky.celestials.push_back({std::string(body_name(body)), pos.altitude_deg, pos.azimuth_deg});
         }
     }
 
-    // equatorial_to_altaz computes the same sidereal time and site terms for every call;
-    // computing them once gives bit-identical positions.
-    const AltAzFrame frame = altaz_frame(observer, gmst_deg(jd));
-    // Roughly half the sky is above the horizon.
-    sky.stars.reserve(stars.size() / 2 + 16);
-    for (const Star& star : stars) {
-        const AltAz pos = equatorial_to_altaz_in_frame(frame, star.ra_deg, star.dec_deg);
-        if (star_is_listed(pos.altitude_deg)) {
-            sky.stars.push_back({star.hip, star.name, star.mag, pos.altitude_deg, pos.azimuth_deg});
+    if (options.with_stars) {
+        // The sidereal time and site terms are the same for every star: computed once, they
+        // give bit for bit what equatorial_to_altaz gives star by star.
+        const StarFrame frame = star_frame(observer, jd, options.apparent_places);
+        // Roughly half the sky is above the horizon.
+        sky.stars.reserve(stars.size() / 2 + 16);
+        for (const Star& star : stars) {
+            const AltAz pos = star_altaz(frame, star.ra_deg, star.dec_deg);
+            if (star_is_listed(pos.altitude_deg)) {
+                sky.stars.push_back({star.hip, star.name, star.mag, pos.altitude_deg, pos.azimuth_deg});
+            }
         }
     }
 

@@ -31,11 +31,21 @@ inline bool body_is_listed(double altitude_deg) { return altitude_deg > -2.0; }
 inline bool star_is_listed(double altitude_deg) { return altitude_deg > 0.0; }
 inline bool satellite_is_listed(double altitude_deg) { return altitude_deg > 0.0; }
 
+// What a snapshot holds beyond the plain one. The defaults give the plain snapshot.
+struct SkyOptions {
+    // Apparent places: stars precessed from J2000.0 to the date, the Moon seen from the
+    // observer's site instead of the Earth's centre. Other bodies and satellites unchanged.
+    bool apparent_places = false;
+    // False: the stars list stays empty and no star is computed.
+    bool with_stars = true;
+};
+
 // Bodies above -2 degrees, stars and satellites above 0 degrees (strictly), each list in
 // its input order; satellites that fail to propagate (or to be prepared) are left out but
 // counted in tle_count. The satellites come ready to propagate: nothing is initialised
 // here. Fails only when the clock cannot be read: "clock: <reason>".
 Result<SkyState, std::string> compute_sky(const Observer& observer, const std::vector<Star>& stars,
-                                          const ElementCatalogue& elements, const SkyClock& clock);
+                                          const ElementCatalogue& elements, const SkyClock& clock,
+                                          const SkyOptions& options = {});
 
 }  // namespace corvane

@@ -38,22 +38,30 @@ Result<std::vector<Star>, std::string> read_star_catalog(const std::filesystem::
     return parse_catalog_file(path, *text);
 }
 
-std::vector<std::filesystem::path> star_catalog_candidates() {
+std::vector<std::filesystem::path> star_catalog_candidates(StarCatalogChoice choice) {
     std::vector<std::filesystem::path> candidates;
-    // A value that is not valid UTF-8 counts as unset.
-    if (const char* env = std::getenv("CORVANE_STAR_CATALOG"); env != nullptr && is_valid_utf8(env)) {
+    // A value that is not valid UTF-8 counts as unset; the name of a choice is no path.
+    if (const char* env = std::getenv("CORVANE_STAR_CATALOG");
+        env != nullptr && is_valid_utf8(env) && !parse_star_catalog_choice(env)) {
         candidates.emplace_back(env);
     }
-    if (const auto dir = executable_dir()) candidates.push_back(*dir / "data" / "hipparcos_full.json");
-    candidates.emplace_back("./data/hipparcos_full.json");
+    const auto exe_dir = executable_dir();
+    auto add_data_file = [&](StarCatalogChoice of) {
+        const std::string_view file = star_catalog_file_name(of);
+        if (exe_dir) candidates.push_back(*exe_dir / "data" / file);
+        candidates.push_back(std::filesystem::path(".") / "data" / file);
+    };
+    add_data_file(choice);
+    if (choice != StarCatalogChoice::naked_eye) add_data_file(StarCatalogChoice::naked_eye);
     return candidates;
 }
 
-std::vector<Star> load_stars_from(const std::vector<std::filesystem::path>& candidates) {
+std::vector<Star> load_stars_from(const std::vector<std::filesystem::path>& candidates, std::string* loaded_from) {
     for (const std::filesystem::path& path : candidates) {
         auto stars = read_candidate(path);
         if (!stars) continue;
         log::info("star catalog loaded", {{"count", stars->size()}, {"path", path.string()}});
+        if (loaded_from) *loaded_from = path.string();
         return std::move(stars).value();
     }
     log::warn("star catalog not found");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backend/stars/star.hpp"
+#include "backend/stars/star_catalogs.hpp"
 #include "corvane/result.hpp"
 
 namespace corvane {
@@ -25,15 +26,19 @@ inline constexpr std::uint64_t kStarCatalogMaxBytes = 64ull * 1024 * 1024;
 // Reads a whole catalogue file and parses it; the error names the path.
 Result<std::vector<Star>, std::string> read_star_catalog(const std::filesystem::path& path);
 
-// Where the catalogue is looked for, in order: $CORVANE_STAR_CATALOG (when set and valid
-// UTF-8), <executable dir>/data/hipparcos_full.json, ./data/hipparcos_full.json.
-std::vector<std::filesystem::path> star_catalog_candidates();
+// Where the catalogue of a choice is looked for, in order: $CORVANE_STAR_CATALOG (when set,
+// valid UTF-8 and not the name of a choice: a path wins over the choice), then the choice's
+// file in <executable dir>/data/ and in ./data/. The whole catalogue falls back on the
+// naked-eye file in the same two places.
+std::vector<std::filesystem::path> star_catalog_candidates(StarCatalogChoice choice = StarCatalogChoice::naked_eye);
 
 // The first candidate that reads as a catalogue wins ("star catalog loaded" with count
-// and path). Missing, unreadable and invalid files are skipped silently; one that is not a
-// regular file or is too large is skipped with "star catalog skipped" (path, reason). No
-// usable file: "star catalog not found" and an empty list.
-std::vector<Star> load_stars_from(const std::vector<std::filesystem::path>& candidates);
+// and path; its path in *loaded_from when given). Missing, unreadable and invalid files
+// are skipped silently; one that is not a regular file or is too large is skipped with
+// "star catalog skipped" (path, reason). No usable file: "star catalog not found" and an
+// empty list.
+std::vector<Star> load_stars_from(const std::vector<std::filesystem::path>& candidates,
+                                  std::string* loaded_from = nullptr);
 std::vector<Star> load_stars();
 
 }  // namespace corvane

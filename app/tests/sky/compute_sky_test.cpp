@@ -9,6 +9,7 @@
 #include "corvane/astro.hpp"
 #include "corvane/coord.hpp"
 #include "corvane/sat.hpp"
+#include "corvane/star_places.hpp"
 #include "corvane/time.hpp"
 #include "corvane/tle_text.hpp"
 
@@ -148,6 +149,62 @@ TEST(ComputeSky, AnUnreadableClockIsAnError) {
     const auto sky = compute_sky(Observer::atlanta(), {}, {}, clock);
     ASSERT_FALSE(sky);
     EXPECT_EQ(sky.error(), "clock: before 1970");
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// Apparent places change the stars and the Moon only; leaving the stars out changes nothing else.
+TEST(ComputeSky, ApparentPlacesAndNoStars) {
+    const Observer atlanta = Observer::atlanta();
+    const std::vector<Star> stars = shipped_stars();
+    const ElementCatalogue sets = catalogue_of(visual_sets());
+    const double jd = Time::from_epoch(kInstant).jd_utc;
+    const SkyState plain = compute_sky(atlanta, stars, sets, SkyClock::fixed(kInstant)).value();
+    const SkyState apparent = compute_sky(atlanta, stars, sets, SkyClock::fixed(kInstant), {true, true}).value();
+    const SkyState starless = compute_sky(atlanta, stars, sets, SkyClock::fixed(kInstant), {true, false}).value();
+
+    // Stars: what star_altaz gives in an apparent frame, above the horizon, in order.
+    const StarFrame frame = star_frame(atlanta, jd, true);
+    std::size_t next = 0;
+    for (const Star& star : stars) {
+        const AltAz pos = star_altaz(frame, star.ra_deg, star.dec_deg);
+        if (!star_is_listed(pos.altitude_deg)) continue;
+        ASSERT_LT(next, apparent.stars.size());
+        EXPECT_EQ(apparent.stars[next].hip, star.hip);
+        EXPECT_EQ(apparent.stars[next].altitude_deg, pos.altitude_deg);
+        EXPECT_EQ(apparent.stars[next].azimuth_deg, pos.azimuth_deg);
+        ++next;
+    }
+    EXPECT_EQ(next, apparent.stars.size());
+    EXPECT_NE(apparent.stars[0].altitude_deg, plain.stars[0].altitude_deg);
+    EXPECT_TRUE(starless.stars.empty());
+
+    // Bodies: the Moon from the site, the others as they were.
+    for (const SkyState* sky : {&apparent, &starless}) {
+        ASSERT_EQ(sky->celestials.size(), plain.celestials.size());
+        for (std::size_t i = 0; i < plain.celestials.size(); ++i) {
+            const CelestialDto& got = sky->celestials[i];
+            ASSERT_EQ(got.body, plain.celestials[i].body);
+            if (got.body == "Moon") {
+                const AltAz moon = body_apparent_altaz(Body::Moon, atlanta, jd);
+                EXPECT_EQ(got.altitude_deg, moon.altitude_deg);
+                EXPECT_LT(got.altitude_deg, plain.celestials[i].altitude_deg);
+            } else {
+                EXPECT_EQ(got.altitude_deg, plain.celestials[i].altitude_deg) << got.body;
+                EXPECT_EQ(got.azimuth_deg, plain.celestials[i].azimuth_deg) << got.body;
+            }
+        }
+        EXPECT_EQ(sky->satellites.size(), plain.satellites.size());
+        for (std::size_t i = 0; i < plain.satellites.size(); ++i) {
+            EXPECT_EQ(sky->satellites[i].altitude_deg, plain.satellites[i].altitude_deg);
+        }
+        EXPECT_EQ(sky->tle_count, plain.tle_count);
+        EXPECT_EQ(sky->timestamp_utc, plain.timestamp_utc);
+    }
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST(StarCatalog, RejectsTheWholeFileForOneFault) {
 TEST(StarCatalog, ReadsTheShippedAndTheFullCatalogueAsAGenericReaderDoes) {
     struct Case { fs::path path; std::size_t count; };
     for (const Case& c : {Case{CORVANE_SOURCE_DIR "/data/hipparcos_full.json", 8874},
-                          {CORVANE_TESTDATA_DIR "/stars/hipparcos_all.json", 118216}}) {
+                          {CORVANE_SOURCE_DIR "/data/hipparcos_all.json", 118216}}) {
         const std::string text = read_whole_file(c.path).value();
         const auto stars = parse_star_catalog(text);
         ASSERT_TRUE(stars) << stars.error();

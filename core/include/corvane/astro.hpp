@@ -43,9 +43,6 @@ EclipticXyz heliocentric_ecliptic(const OrbitalElements& elements, double t_cent
 struct EclipticPosition {
     double longitude_deg, latitude_deg;  // geocentric, mean ecliptic of date
 };
-struct EquatorialPosition {
-    double ra_deg, dec_deg;
-};
 
 EclipticPosition body_ecliptic(Body body, double jd);
 // Ecliptic position turned equatorial with the mean obliquity of the ecliptic.
@@ -53,5 +50,21 @@ EquatorialPosition body_equatorial(Body body, double jd);
 
 // Altitude and azimuth of the body; geocentric, no refraction, parallax or light time.
 AltAz body_altaz(Body body, const Observer& observer, double jd);
+
+// Mean obliquity of the ecliptic at jd, degrees.
+double mean_obliquity_deg(double jd);
+
+// The Moon's geocentric distance, km: 385000.56 plus the ten largest terms of the lunar
+// distance series, with the arguments of the longitude above. Within a few hundred km,
+// which keeps the parallax it gives within 0.01 degrees.
+double moon_distance_km(double jd);
+
+// The Moon seen from the observer's place on the WGS-84 ellipsoid (the satellites' site)
+// rather than from the Earth's centre: its geocentric vector less the observer's, mean
+// equator and equinox of the date. Up to about a degree lower than the geocentric place.
+EquatorialPosition moon_topocentric_equatorial(const Observer& observer, double jd);
+
+// Apparent places: the Moon topocentric, every other body exactly as body_altaz.
+AltAz body_apparent_altaz(Body body, const Observer& observer, double jd);
 
 }  // namespace corvane

@@ -14,6 +14,12 @@ struct AltAz {
     double azimuth_deg;   // [0, 360)
 };
 
+// Right ascension and declination, degrees.
+struct EquatorialPosition {
+    double ra_deg;   // [0, 360)
+    double dec_deg;  // [-90, 90]
+};
+
 // Wraps an angle into [0, 360); a value a hair below 0 can round to 360.
 double normalize_deg(double x);
 

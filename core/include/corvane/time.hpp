@@ -51,4 +51,15 @@ std::string utc_text_seconds(double jd_utc);
 // "2022-06-16T06:00:00.5+02:00"; nothing for any other text, a leap second included.
 std::optional<double> jd_from_rfc3339(std::string_view text);
 
+// An instant to the nanosecond: whole seconds since 1970-01-01 00:00:00 UTC (negative
+// before) and the nanoseconds after them.
+struct UnixInstant {
+    int64_t seconds;
+    int32_t nanoseconds;  // 0..999'999'999
+};
+
+// The same texts as jd_from_rfc3339, read exactly; digits of the fraction beyond the ninth
+// are dropped.
+std::optional<UnixInstant> unix_instant_from_rfc3339(std::string_view text);
+
 }  // namespace corvane

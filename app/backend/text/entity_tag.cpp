@@ -1,0 +1,29 @@
+#include "backend/text/entity_tag.hpp"
+
+namespace corvane {
+
+namespace {
+
+std::string_view trim_ows(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The opaque part of an entity tag, without a weak marker.
+std::string_view opaque(std::string_view tag) { return tag.starts_with("W/") ? tag.substr(2) : tag; }
+
+}  // namespace
+
+bool entity_tag_listed(std::string_view if_none_match, std::string_view etag) {
+    std::string_view rest = if_none_match;
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view tag = trim_ows(rest.substr(0, comma));
+        if (tag == "*" || (!tag.empty() && opaque(tag) == opaque(etag))) return true;
+        rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+    }
+    return false;
+}
+
+}  // namespace corvane
