@@ -1,6 +1,8 @@
 #include "backend/start_backend.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "backend/http/router.hpp"
@@ -20,7 +22,7 @@ std::string address_text(const tcp::endpoint& endpoint) {
     return endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
 }
 
-// Opens, binds and listens; the error names the operating system's reason.
+// Opens and binds; the error names the operating system's reason.
 boost::system::error_code open_and_bind(tcp::acceptor& acceptor, const tcp::endpoint& endpoint) {
     boost::system::error_code ec;
     if (acceptor.open(endpoint.protocol(), ec)) return ec;
@@ -34,6 +36,9 @@ void report_fatal(std::string_view what, const std::string& reason) { log::fatal
 
 unsigned default_threads() { return std::max(2u, std::thread::hardware_concurrency()); }
 
+// How long a stop waits for the closes it asked for before it stops the threads regardless.
+constexpr std::chrono::milliseconds kCloseWait{1000};
+
 }  // namespace
 
 asio::awaitable<void> start_backend(BackendOptions options) {
@@ -43,12 +48,23 @@ asio::awaitable<void> start_backend(BackendOptions options) {
         if (options.on_listen) options.on_listen(fail("bind: " + reason));
     };
 
+    const auto stop_requested = [&] { return options.stopping && options.stopping->load(); };
+    auto stopped_early = [&] {
+        if (options.on_listen) options.on_listen(fail(std::string("stopped")));
+    };
+    auto table = options.connections ? options.connections : ConnectionTable::create(options.server.limits);
+
     auto observer = std::make_shared<ObserverCell>(Observer::atlanta());
     auto stars = options.stars ? options.stars : std::make_shared<const std::vector<Star>>(load_stars());
+    // A stop may come while the catalogue is read: nothing more is started then.
+    if (stop_requested()) {
+        stopped_early();
+        co_return;
+    }
     auto store = std::make_shared<ElementStore>();
     auto compute = options.compute ? options.compute : std::make_shared<asio::thread_pool>(default_threads());
 
-    ElementFetch fetch = options.fetch_elements ? options.fetch_elements : element_service_fetch();
+    ElementFetch fetch = options.fetch_elements ? options.fetch_elements : element_service_fetch(options.stopping);
     // The pool is shared by reference counting, so the loop's work never outlives it.
     asio::co_spawn(
         executor,
@@ -73,37 +89,36 @@ asio::awaitable<void> start_backend(BackendOptions options) {
         listen_failed(ec.message());
         co_return;
     }
+    // Nor is anything bound once a stop came meanwhile.
+    if (stop_requested()) {
+        stopped_early();
+        co_return;
+    }
     tcp::endpoint endpoint(address, options.port);
     tcp::acceptor acceptor(executor);
-    // A free port (tests) is only known once bound; the fixed port binds after the log line.
-    if (options.port == 0) {
-        if (auto bind_ec = open_and_bind(acceptor, endpoint)) {
-            listen_failed(bind_ec.message());
-            co_return;
-        }
-        endpoint = acceptor.local_endpoint();
+    // Bound first: a free port (tests) is only known then, and the listening line is only
+    // written for a socket that really listens.
+    if (auto bind_ec = open_and_bind(acceptor, endpoint)) {
+        listen_failed(bind_ec.message());
+        co_return;
     }
+    endpoint = acceptor.local_endpoint();
 
     auto router = std::make_shared<const Router>(
         build_router({observer, store, channel, compute}, options.static_dir, endpoint.port()));
 
-    log::info("embedded backend listening", {{"addr", address_text(endpoint)}});
-    if (!acceptor.is_open()) {
-        if (auto bind_ec = open_and_bind(acceptor, endpoint)) {
-            listen_failed(bind_ec.message());
-            co_return;
-        }
-    }
     if (acceptor.listen(asio::socket_base::max_listen_connections, ec)) {
         listen_failed(ec.message());
         co_return;
     }
-    if (options.on_listen) options.on_listen(acceptor.local_endpoint());
+    log::info("embedded backend listening", {{"addr", address_text(endpoint)}});
+    if (options.on_listen) options.on_listen(endpoint);
 
-    SessionSettings session_settings;
-    session_settings.stream_keep_alive = options.keep_alive;
     try {
-        co_await serve_http(acceptor, router, channel, session_settings);
+        // On a strand of its own, where a stop closes the listener.
+        co_await asio::co_spawn(asio::make_strand(executor),
+                                serve_http(acceptor, router, channel, options.server.session, table),
+                                asio::use_awaitable);
     } catch (const boost::system::system_error& error) {
         report_fatal("serve", error.code().message());
     } catch (const std::exception& error) {
@@ -116,6 +131,7 @@ Backend::Backend(BackendOptions options, unsigned io_threads, unsigned compute_t
       io_thread_count_(io_threads ? io_threads : default_threads()),
       io_(std::make_unique<asio::io_context>(static_cast<int>(io_thread_count_))),
       compute_(std::make_unique<asio::thread_pool>(compute_threads ? compute_threads : default_threads())),
+      connections_(ConnectionTable::create(options_.server.limits)),
       listen_future_(listen_promise_.get_future().share()) {}
 
 Backend::~Backend() {
@@ -133,6 +149,8 @@ void Backend::start() {
     BackendOptions options = options_;
     // The pool is owned here; the loops and the router only borrow it, so stopping never waits on a task.
     options.compute = std::shared_ptr<asio::thread_pool>(compute_.get(), [](asio::thread_pool*) {});
+    options.connections = connections_;
+    options.stopping = stopping_;
     options.on_state = [this, user = options_.on_state](const AppState& state) {
         {
             std::lock_guard lock(state_mutex_);
@@ -175,11 +193,34 @@ std::optional<AppState> Backend::state() const {
 void Backend::stop() {
     if (stopped_) return;
     stopped_ = true;
+    // Start-up goes no further and a download in progress gives up.
+    stopping_->store(true);
+    // The listener, every connection and every stream are closed on their own strands.
+    connections_->stop(kCloseWait);
+    // What is left are the loops' timers and the closed sessions' last handlers.
     io_->stop();
     for (auto& thread : threads_) thread.join();
     threads_.clear();
     compute_->stop();
     compute_->join();
+    // Stopped before it listened: whoever waits for that learns it now.
+    {
+        std::lock_guard lock(state_mutex_);
+        if (!listen_reported_) {
+            listen_reported_ = true;
+            listen_promise_.set_value(fail(std::string("stopped")));
+        }
+    }
+    if (started_) log::info("embedded backend stopped");
+}
+
+void stop_or_exit(Backend& backend, std::chrono::milliseconds limit) {
+    auto stopping = std::async(std::launch::async, [&backend] { backend.stop(); });
+    if (stopping.wait_for(limit) == std::future_status::ready) return;
+    log::error("backend did not stop in time", {{"limit_ms", limit.count()}});
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(0);
 }
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 
 #include "backend/runtime/asio.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "backend/app_state.hpp"
 #include "backend/elements/element_store.hpp"
 #include "backend/elements/refresh_loop.hpp"
+#include "backend/http/server.hpp"
 #include "backend/stars/star.hpp"
 #include "corvane/result.hpp"
 
@@ -26,7 +28,8 @@ namespace corvane {
 
 inline constexpr uint16_t kBackendPort = 13742;
 
-// The bound address once the socket listens, or the fatal "bind: ..." text.
+// The bound address once the socket listens, or the fatal "bind: ..." text ("stopped" when
+// the backend was stopped before it listened).
 using ListenOutcome = Result<boost::asio::ip::tcp::endpoint, std::string>;
 
 struct BackendOptions {
@@ -38,14 +41,18 @@ struct BackendOptions {
     std::shared_ptr<boost::asio::thread_pool> compute; // empty: a pool of its own
     std::chrono::milliseconds compute_period{3000};
     std::chrono::milliseconds first_compute_delay{0};  // tests: hold back the first snapshot
-    std::chrono::milliseconds keep_alive{15000};       // stream comment after this long without a frame
     std::chrono::seconds element_refresh_period{21600};
+    ServerSettings server;                             // deadlines and caps (tests shorten and lower them)
+    // Given by Backend so that it can stop them; empty: a table of its own, never stopped.
+    std::shared_ptr<ConnectionTable> connections;
+    std::shared_ptr<const std::atomic<bool>> stopping;  // set: start-up goes no further, downloads end
     // Called once the state exists (before serving), and once the socket listens or failed.
     std::function<void(const AppState&)> on_state;
     std::function<void(const ListenOutcome&)> on_listen;
 };
 
-// Never returns while serving; a "bind" or "serve" failure is logged as fatal and ends it.
+// Never returns while serving; a "bind" or "serve" failure is logged as fatal and ends it, and
+// a stop of the connection table ends it in order.
 boost::asio::awaitable<void> start_backend(BackendOptions options);
 
 // Owns the runtime of the backend: the io_context with its threads and the compute pool.
@@ -62,10 +69,14 @@ public:
     ListenOutcome wait_listening();
     // The shared state, once start_backend has built it.
     std::optional<AppState> state() const;
-    // Stops every task and joins the threads; idempotent.
+    // Stops in order, at any moment (also while starting): start-up goes no further, a download
+    // in progress gives up, the listener and every connection and stream are closed, the
+    // threads are joined. Logs "embedded backend stopped". Idempotent.
     void stop();
 
     boost::asio::io_context& io_context() { return *io_; }
+    // The open connections and streams, for tests and diagnostics.
+    const ConnectionTable& connections() const { return *connections_; }
 
 private:
     BackendOptions options_;
@@ -73,6 +84,8 @@ private:
     // Declared so that the pool goes first: its leftover work may refer to the io_context.
     std::unique_ptr<boost::asio::io_context> io_;
     std::unique_ptr<boost::asio::thread_pool> compute_;
+    std::shared_ptr<ConnectionTable> connections_;
+    std::shared_ptr<std::atomic<bool>> stopping_ = std::make_shared<std::atomic<bool>>(false);
     std::vector<std::thread> threads_;
     std::promise<ListenOutcome> listen_promise_;
     std::shared_future<ListenOutcome> listen_future_;
@@ -82,5 +95,9 @@ private:
     bool started_ = false;
     bool stopped_ = false;
 };
+
+// Stops the backend; if that takes longer than `limit` (a thread stuck in work nobody can
+// interrupt), logs "backend did not stop in time" and ends the process with status 0.
+void stop_or_exit(Backend& backend, std::chrono::milliseconds limit);
 
 }  // namespace corvane

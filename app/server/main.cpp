@@ -2,15 +2,16 @@
 
 #include <malloc.h>
 
+#include <pthread.h>
+
+#include <condition_variable>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <future>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "backend/files/paths.hpp"
 #include "backend/start_backend.hpp"
@@ -59,6 +60,38 @@ std::optional<ServerArgs> parse_args(int argc, char** argv) {
     return args;
 }
 
+// What the main thread waits for: the listening outcome, or a stop signal, whichever comes first.
+class StartEvents {
+public:
+    void listened(const corvane::ListenOutcome& outcome) {
+        std::lock_guard lock(mutex_);
+        if (!listening_) listening_ = outcome;
+        changed_.notify_all();
+    }
+    void stop_signal() {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+        changed_.notify_all();
+    }
+    // The outcome, or nothing when a stop signal came first.
+    std::optional<corvane::ListenOutcome> wait_for_listening_or_stop() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || listening_; });
+        if (stop_) return std::nullopt;
+        return listening_;
+    }
+    void wait_for_stop() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stop_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<corvane::ListenOutcome> listening_;
+    bool stop_ = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,33 +110,40 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 
-    // Block the stop signals before any thread exists, so only sigwait below receives them.
+    // Block the stop signals before any thread exists, so that only the waiter below takes them.
     sigset_t stop_signals;
     sigemptyset(&stop_signals);
     sigaddset(&stop_signals, SIGINT);
     sigaddset(&stop_signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
+    // A stop signal counts from the first moment, while the backend starts as well as after.
+    // Never freed: the waiter may outlive main's frame by a moment at exit.
+    auto& events = *new StartEvents;
+    std::thread([&events, stop_signals] {
+        int received = 0;
+        sigwait(&stop_signals, &received);
+        events.stop_signal();
+    }).detach();
+
     corvane::BackendOptions options;
     options.static_dir = args->static_dir;
     options.port = args->port;
+    options.on_listen = [&events](const corvane::ListenOutcome& outcome) { events.listened(outcome); };
     corvane::Backend backend(std::move(options));
     backend.start();
-    auto listening = backend.wait_listening();
-    if (!listening) {
-        std::cerr << "corvane-server: cannot serve on 127.0.0.1:" << args->port << '\n';
-        return 1;
-    }
-    std::cout << "corvane-server: open http://" << listening.value().address().to_string() << ':'
-              << listening.value().port() << "/ in a browser" << std::endl;
 
-    int received = 0;
-    sigwait(&stop_signals, &received);
-    // An element download in progress cannot be interrupted; it must not hold up the exit.
-    auto stopping = std::async(std::launch::async, [&backend] { backend.stop(); });
-    if (stopping.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
-        std::fflush(stdout);
-        std::_Exit(0);
+    auto listening = events.wait_for_listening_or_stop();
+    if (listening) {
+        if (!*listening) {
+            std::cerr << "corvane-server: cannot serve on 127.0.0.1:" << args->port << '\n';
+            return 1;
+        }
+        std::cout << "corvane-server: open http://" << listening->value().address().to_string() << ':'
+                  << listening->value().port() << "/ in a browser" << std::endl;
+        events.wait_for_stop();
     }
+    // The watchdog is the last resort for work that cannot be interrupted.
+    corvane::stop_or_exit(backend, std::chrono::seconds(2));
     return 0;
 }

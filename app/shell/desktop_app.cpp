@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -43,7 +42,14 @@ DesktopApp::~DesktopApp() {
     if (app_) g_signal_handlers_disconnect_by_data(app_.get(), this);
 }
 
-int DesktopApp::run() { return g_application_run(G_APPLICATION(app_.get()), 0, nullptr); }
+int DesktopApp::run() {
+    const int status = g_application_run(G_APPLICATION(app_.get()), 0, nullptr);
+    // The window is gone. The backend stops in order: its listener, connections and streams
+    // are closed and its threads joined (the watchdog is the last resort). A second start,
+    // which only handed over to the first, has none.
+    if (backend_) stop_or_exit(*backend_, std::chrono::seconds(2));
+    return status;
+}
 
 void DesktopApp::on_startup(GApplication*, gpointer self) {
     // Only the first instance gets here: a later start activates this one and ends.
@@ -53,22 +59,19 @@ void DesktopApp::on_startup(GApplication*, gpointer self) {
 }
 
 void DesktopApp::on_activate(GApplication*, gpointer self) {
+    // At the first start, and each time another start hands over to this one.
     auto* me = static_cast<DesktopApp*>(self);
-    //if (me->window_) me->window_->present();
+    if (me->window_) me->window_->present();
 }
 
 void DesktopApp::start_backend() {
-    // The backend runs on its own threads for the life of the process; nothing stops it.
     BackendOptions backend_options;
     backend_options.static_dir = context_.page_dir;
     // Told once, from a backend thread, when the socket listens or cannot.
     auto listened = std::make_shared<std::promise<void>>();
-    auto once = std::make_shared<std::once_flag>();
-    backend_options.on_listen = [listened, once](const ListenOutcome&) {
-        std::call_once(*once, [&] { listened->set_value(); });
-    };
-    auto* backend = new Backend(std::move(backend_options));
-    backend->start();
+    backend_options.on_listen = [listened](const ListenOutcome&) { listened->set_value(); };
+    backend_ = std::make_unique<Backend>(std::move(backend_options));
+    backend_->start();
 
     // The window and its web processes start while the backend loads; only the page itself
     // waits for the backend to answer.
@@ -76,8 +79,8 @@ void DesktopApp::start_backend() {
     window_->show();
 
     auto* ready = new Ready{window_.get(), options_.automation};
-    // The wait ends in at most about 5 s; the process ends with the window, whether it is
-    // over or not, so it is never joined.
+    // The wait ends in at most about 5 s. The process ends with the window whether it is over
+    // or not, so it is never joined; once the main loop has ended, its load is never run.
     std::thread([ready, listening = listened->get_future()] {
         // The health probe then answers at its first attempt instead of after a pause; the
         // time spent here comes out of the same 5 s.

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "backend/start_backend.hpp"
 #include "shell/app_context.hpp"
 #include "shell/gobject_ptr.hpp"
 #include "shell/main_window.hpp"
@@ -25,7 +26,8 @@ public:
     DesktopApp& operator=(const DesktopApp&) = delete;
     ~DesktopApp();
 
-    // Runs until the window is closed; a second start hands over to the first and returns 0 at once.
+    // Runs until the window is closed, then stops the backend; a second start hands over to
+    // the first and returns 0 at once.
     int run();
 
     // Shows a pass reminder as a desktop notification; may be called from any thread.
@@ -44,6 +46,7 @@ private:
     const AppContext& context_;
     DesktopOptions options_;
     GObjectPtr<GtkApplication> app_;
+    std::unique_ptr<Backend> backend_;  // only in the first instance
     std::unique_ptr<MainWindow> window_;
 };
 

@@ -69,8 +69,8 @@ void run() {
     DesktopApp app(context, options);
     const int status = app.run();
 
-    // Closing the window ends the process; the backend's threads, connections and streams go with it
-    // (running destructors under them would race with their work).
+    // The backend has stopped with the window (see DesktopApp::run). The toolkit's own threads
+    // are not ours to join, so the process ends without running destructors under them.
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(status);

@@ -167,6 +167,11 @@ Result<NamedElementSet, std::string> element_set_from_omm(const OmmEntry& entry)
     }
     set.mean_motion_rev_per_day = read.number(OmmKey::mean_motion);
     set.eccentricity = read.number(OmmKey::eccentricity);
+    // The element lines cannot write an eccentricity outside [0, 1); nothing downstream
+    // expects one (an open orbit has no mean motion).
+    if (!(set.eccentricity >= 0.0 && set.eccentricity < 1.0)) {
+        read.set_error(OmmKey::eccentricity, "must lie in [0, 1)");
+    }
     set.inclination_deg = read.number(OmmKey::inclination);
     set.raan_deg = read.number(OmmKey::ra_of_asc_node);
     set.arg_perigee_deg = read.number(OmmKey::arg_of_pericenter);

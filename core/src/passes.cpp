@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "corvane/time.hpp"
-#include "pass_search.hpp"
 #include "satellite_state.hpp"
 
 namespace corvane {
@@ -18,6 +17,8 @@ constexpr double kBracketS = 120.0;
 constexpr double kToleranceS = 0.5;
 constexpr int kMaxProbes = 30;
 constexpr double kCulminationStepDays = 1.0 / 8640.0;
+// The propagator's error code for a satellite that has come down.
+constexpr int kDecayedCode = 6;
 
 // Number of scan steps: truncated toward zero, negative and NaN give 0, huge values saturate.
 uint64_t scan_steps(double days) {
@@ -40,7 +41,7 @@ public:
 
     // Refines one pass from the scan's brackets; nothing when a probe fails or the peak
     // stays under the minimum.
-    std::optional<detail::TimedPass> close(double rise_low, double t_down) const {
+    std::optional<TimedPass> close(double rise_low, double t_down) const {
         // Rise: the horizon crossing between rise_low and two minutes later.
         double lo = rise_low, hi = rise_low + kBracketS / 86400.0;
         for (int probe = 0; probe < kMaxProbes; ++probe) {
@@ -88,7 +89,7 @@ public:
         Pass pass{utc_text_seconds(rise), utc_text_seconds(peak_t), utc_text_seconds(set),
                   at_rise->azimuth_deg,   peak_alt,                 peak_az,
                   at_set->azimuth_deg,    (set - rise) * 86400.0};
-        return detail::TimedPass{std::move(pass), rise, peak_t, set};
+        return TimedPass{std::move(pass), rise, peak_t, set};
     }
 
 private:
@@ -124,16 +125,16 @@ double sample_time(double start_jd, uint64_t i) {
 
 }  // namespace
 
-namespace detail {
-
-std::vector<TimedPass> search_passes(const PreparedSatellite& satellite, const ObserverSite& site,
-                                     double start_jd, double days, double min_peak_alt_deg,
-                                     const ParallelFor& parallel) {
-    std::vector<TimedPass> passes;
+PassSearchResult search_passes(const PreparedSatellite& satellite, const ObserverSite& site,
+                               double start_jd, double days, double min_peak_alt_deg,
+                               const ParallelFor& parallel) {
+    PassSearchResult result;
     const PassSearch search(satellite, site, min_peak_alt_deg);
     const uint64_t steps = scan_steps(days);
+    const auto& propagator = satellite.state().propagator;
+    const double epoch_jd = satellite.state().epoch_jd;
 
-    enum Sample : int8_t { kFailed, kDown, kUp };
+    enum Sample : int8_t { kFailed, kDown, kUp, kDecayed };
     struct Crossing {
         double rise_low, t_down;
     };
@@ -147,15 +148,17 @@ std::vector<TimedPass> search_passes(const PreparedSatellite& satellite, const O
         samples.assign(count, kFailed);
         // The pieces of the block may scan at once. A sample far below the horizon vouches
         // for the following ones the satellite cannot climb out of in time: they are down
-        // (or failing), and after a down sample neither changes the walk below.
+        // (or failing), and after a down sample neither changes the walk below. A sample is
+        // skipped only where the orbit certainly has not decayed yet, since the first decay
+        // ends the walk.
         const double speed_bound_km_s = satellite.state().speed_bound_km_s;
         for_each_index(parallel, kScanPieces, 1, [&](std::size_t piece) {
             const std::size_t begin = count * piece / kScanPieces;
             const std::size_t end = count * (piece + 1) / kScanPieces;
             for (std::size_t k = begin; k < end;) {
-                const auto sample = horizon_sample(satellite, site, sample_time(start_jd, first + k));
+                const auto sample = detail::horizon_sample(satellite, site, sample_time(start_jd, first + k));
                 if (!sample) {
-                    samples[k++] = kFailed;
+                    samples[k++] = sample.error().code == kDecayedCode ? kDecayed : kFailed;
                     continue;
                 }
                 samples[k++] = sample->up ? kUp : kDown;
@@ -164,17 +167,25 @@ std::vector<TimedPass> search_passes(const PreparedSatellite& satellite, const O
                 const double reach = margin_km / (speed_bound_km_s * kScanStepS);
                 for (std::size_t skip = static_cast<std::size_t>(std::min(reach, 1e6));
                      skip > 0 && k < end; --skip) {
+                    const double minutes = (sample_time(start_jd, first + k) - epoch_jd) * 1440.0;
+                    if (!propagator.certainly_not_decayed(minutes)) break;
                     samples[k++] = kDown;
                 }
             }
         });
 
         crossings.clear();
+        bool decayed = false;
         for (std::size_t k = 0; k < count; ++k) {
+            const double t = sample_time(start_jd, first + k);
+            if (samples[k] == kDecayed) {
+                result.decayed_jd = t;
+                decayed = true;
+                break;
+            }
             // A failed sample leaves the state as it was.
             if (samples[k] == kFailed) continue;
             const bool up = samples[k] == kUp;
-            const double t = sample_time(start_jd, first + k);
             if (up && !was_up) rise_low = t - kScanStepS / 86400.0;
             if (!up && was_up) crossings.push_back({rise_low, t});
             was_up = up;
@@ -185,22 +196,20 @@ std::vector<TimedPass> search_passes(const PreparedSatellite& satellite, const O
             closed[k] = search.close(crossings[k].rise_low, crossings[k].t_down);
         });
         for (auto& pass : closed) {
-            if (pass) passes.push_back(std::move(*pass));
+            if (pass) result.passes.push_back(std::move(*pass));
         }
-        if (first + count - 1 == steps) break;
+        if (decayed || first + count - 1 == steps) break;
     }
-    return passes;
+    return result;
 }
-
-}  // namespace detail
 
 std::vector<Pass> predict_passes(const PreparedSatellite& satellite, const ObserverSite& site,
                                  double start_jd, double days, double min_peak_alt_deg,
                                  const ParallelFor& parallel) {
-    auto timed = detail::search_passes(satellite, site, start_jd, days, min_peak_alt_deg, parallel);
+    auto found = search_passes(satellite, site, start_jd, days, min_peak_alt_deg, parallel);
     std::vector<Pass> passes;
-    passes.reserve(timed.size());
-    for (auto& t : timed) passes.push_back(std::move(t.pass));
+    passes.reserve(found.passes.size());
+    for (auto& t : found.passes) passes.push_back(std::move(t.pass));
     return passes;
 }
 

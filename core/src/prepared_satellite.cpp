@@ -16,6 +16,8 @@ constexpr double kEccentricitySquared = 0.0066943799901413165;
 constexpr double kOneMinusEccentricitySquared = 0.9933056200098587;
 
 constexpr double kGmKm3S2 = 398600.5;
+// The propagator's error code for a satellite that has come down.
+constexpr int kDecayedCode = 6;
 constexpr double kEarthRotationRadS = 7.5e-5;  // a little above the sidereal rate
 
 // A near-earth orbit that propagates stays outside about one earth radius, so its speed is
@@ -55,13 +57,29 @@ LocalVector to_local_axes(const std::array<double, 3>& teme_km, const ObserverSi
         site.cos_lat * site.cos_lon * rx + site.cos_lat * site.sin_lon * ry + site.sin_lat * rz};
 }
 
-// The satellite's place against the observer's local axes at jd.
-Result<LocalVector, sgp4::Error> local_vector(const detail::SatelliteState& satellite,
-                                              const ObserverSite& site, double jd) {
+// The satellite's TEME position and its place against the observer's local axes at jd.
+struct Placed {
+    std::array<double, 3> teme_km;
+    LocalVector local;
+};
+
+Result<Placed, sgp4::Error> place(const detail::SatelliteState& satellite, const ObserverSite& site,
+                                  double jd) {
     const double minutes = (jd - satellite.epoch_jd) * 1440.0;
     const auto state = satellite.propagator.propagate(minutes);
     if (!state) return fail(state.error());
-    return to_local_axes(state->position_km, site, jd);
+    return Placed{state->position_km, to_local_axes(state->position_km, site, jd)};
+}
+
+// The propagator's failure as the library reports it.
+SatError propagation_failed(const sgp4::Error& error) {
+    return SatError{SatError::Kind::PropagationFailed, error.message, error.code == kDecayedCode};
+}
+
+AltAz look_of(const LocalVector& v) {
+    const double range = std::sqrt(v.east * v.east + v.north * v.north + v.up * v.up);
+    return AltAz{std::asin(v.up / range) * kRadToDeg,
+                 normalize_deg(std::atan2(v.east, v.north) * kRadToDeg)};
 }
 
 }  // namespace
@@ -108,18 +126,23 @@ Result<SatelliteState, SatError> initialise(const ElementSet& elements) {
 
 Result<AltAz, SatError> look_angles(const SatelliteState& satellite, const ObserverSite& site,
                                     double jd) {
-    const auto v = local_vector(satellite, site, jd);
-    if (!v) return fail(SatError{SatError::Kind::PropagationFailed, v.error().message});
-    const double range = std::sqrt(v->east * v->east + v->north * v->north + v->up * v->up);
-    return AltAz{std::asin(v->up / range) * kRadToDeg,
-                 normalize_deg(std::atan2(v->east, v->north) * kRadToDeg)};
+    const auto placed = place(satellite, site, jd);
+    if (!placed) return fail(propagation_failed(placed.error()));
+    return look_of(placed->local);
 }
 
-std::optional<HorizonSample> horizon_sample(const PreparedSatellite& satellite,
-                                            const ObserverSite& site, double jd) {
-    const auto local = local_vector(satellite.state(), site, jd);
-    if (!local) return std::nullopt;
-    const LocalVector& v = *local;
+Result<SatelliteView, SatError> view(const SatelliteState& satellite, const ObserverSite& site,
+                                     double jd) {
+    const auto placed = place(satellite, site, jd);
+    if (!placed) return fail(propagation_failed(placed.error()));
+    return SatelliteView{look_of(placed->local), placed->teme_km};
+}
+
+Result<HorizonSample, sgp4::Error> horizon_sample(const PreparedSatellite& satellite,
+                                                  const ObserverSite& site, double jd) {
+    const auto placed = place(satellite.state(), site, jd);
+    if (!placed) return fail(placed.error());
+    const LocalVector& v = placed->local;
     const double range = std::sqrt(v.east * v.east + v.north * v.north + v.up * v.up);
     // asin is positive exactly on (0, 1]; NaN fails both tests.
     const double sine = v.up / range;

@@ -3,6 +3,7 @@
 // pass search makes with it. Their answers agree with the look angles, which go through the
 // same code.
 
+#include <array>
 #include <optional>
 
 #include "corvane/prepared_satellite.hpp"
@@ -25,14 +26,23 @@ Result<SatelliteState, SatError> initialise(const ElementSet& elements);
 Result<AltAz, SatError> look_angles(const SatelliteState& satellite, const ObserverSite& site,
                                     double jd);
 
+// The look angles together with the TEME position they were computed from.
+struct SatelliteView {
+    AltAz look;
+    std::array<double, 3> teme_km;
+};
+Result<SatelliteView, SatError> view(const SatelliteState& satellite, const ObserverSite& site,
+                                     double jd);
+
 // One scan sample: whether the elevation that look_angles gives is above 0, and the
 // satellite's height above the observer's horizon plane (km, negative below) for bounds.
+// The error is the propagator's, whose code 6 means the satellite has decayed.
 struct HorizonSample {
     bool up;
     double height_km;
 };
-std::optional<HorizonSample> horizon_sample(const PreparedSatellite& satellite,
-                                            const ObserverSite& site, double jd);
+Result<HorizonSample, sgp4::Error> horizon_sample(const PreparedSatellite& satellite,
+                                                  const ObserverSite& site, double jd);
 // Whether the elevation that look_angles gives is above 0, without the angles; nothing when
 // the propagation fails.
 std::optional<bool> above_horizon(const PreparedSatellite& satellite, const ObserverSite& site,

@@ -13,6 +13,9 @@ constexpr double kEarthRotation = 4.37526908801129966e-3;
 // The integrator's fixed step (minutes) and half its square.
 constexpr double kStep = 720.0;
 constexpr double kHalfStepSquared = 259200.0;
+// About 190 years either side of the epoch, some 140,000 steps: far beyond any use of an
+// element set, and still quick enough that a time from outside cannot stall the caller.
+constexpr double kMaxIntegrationMinutes = 1.0e8;
 
 // Geopotential coefficients of the synchronous resonance.
 constexpr double kQ22 = 1.7891679e-6;
@@ -212,9 +215,9 @@ void apply_deep_space_secular(const Propagator& p, double t, MeanElements& m) {
     // Euler-Maclaurin steps of 720 minutes from epoch towards t, then a Taylor step for the rest.
     // Starting from epoch every time keeps propagate() free of state; the steps are the same
     // ones an incremental integrator would take, so the result is too.
-    if (std::isinf(t)) {
-        // No number of steps reaches an infinite time: give a position that is not a number
-        // (as a NaN time does) instead of integrating forever.
+    if (!(std::fabs(t) <= kMaxIntegrationMinutes)) {
+        // Too far to integrate (an infinite time would never end, a huge one would take hours):
+        // give a position that is not a number, as a NaN time does.
         m.mm = m.nm = std::nan("");
         return;
     }

@@ -88,5 +88,35 @@ TEST(Time, WholeSecondsSince2000TruncateTowardZero) {
     EXPECT_EQ(whole_seconds_since_2000({2022, 6, 15, 0, 0, 0, 0}), 708566400);
 }
 
+TEST(Time, Rfc3339Text) {
+    struct Case {
+        const char* text;
+        double jd;  // 0: refused
+    };
+    for (const Case& c : {Case{"2000-01-01T12:00:00Z", 2451545.0},
+                          {"2000-01-01t12:00:00z", 2451545.0},
+                          {"2000-01-01 12:00:00Z", 2451545.0},
+                          {"2000-01-01T14:30:00+02:30", 2451545.0},
+                          {"2000-01-01T11:00:00-01:00", 2451545.0},
+                          {"2000-01-01T12:00:00.5Z", 2451545.0 + 0.5 / 86400},
+                          {"2024-02-29T00:00:00Z", 2460369.5},
+                          {"2023-02-29T00:00:00Z", 0},
+                          {"2000-01-01T12:00:60Z", 0},
+                          {"2000-01-01T12:00:00", 0},
+                          {"2000-01-01T12:00:00.Z", 0},
+                          {"2000-01-01T12:00Z", 0},
+                          {"2000-01-01T12:00:00+2:00", 0},
+                          {"2000-01-01T12:00:00Z ", 0},
+                          {"", 0}}) {
+        const auto jd = jd_from_rfc3339(c.text);
+        if (c.jd == 0) {
+            EXPECT_FALSE(jd) << c.text;
+        } else {
+            ASSERT_TRUE(jd) << c.text;
+            EXPECT_NEAR(*jd, c.jd, 1e-9) << c.text;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -161,7 +161,8 @@ TEST(OmmCsv, SkipsUnreadableRowsWithLineAndReasonAndKeepsTheRest) {
         iss_with(14, "1e999"),                                 // 14
         iss_with(10, "UC"),                                    // 15
         iss_with(11, "25544.0"),                               // 16
-        "\"UNCLOSED" + kIss.substr(kIss.find(',')),            // 17 to the end
+        iss_with(4, "1.0004194"),                              // 17
+        "\"UNCLOSED" + kIss.substr(kIss.find(',')),            // 18 to the end
         kTianhe,
     });
     struct Skip {
@@ -182,7 +183,8 @@ TEST(OmmCsv, SkipsUnreadableRowsWithLineAndReasonAndKeepsTheRest) {
         {14, "ISS (ZARYA)", "BSTAR: '1e999' is not a number"},
         {15, "ISS (ZARYA)", "CLASSIFICATION_TYPE: 'UC' is not one letter"},
         {16, "ISS (ZARYA)", "NORAD_CAT_ID: '25544.0' is not a whole number"},
-        {17, "", "a quoted field is not closed"},
+        {17, "ISS (ZARYA)", "ECCENTRICITY: must lie in [0, 1)"},
+        {18, "", "a quoted field is not closed"},
     };
     const auto parsed = parse_elements(text);
     ASSERT_TRUE(parsed.ok()) << parsed.error();

@@ -2,19 +2,22 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 
-#include "../src/pass_search.hpp"
 #include "corvane/passes.hpp"
 #include "corvane/sat.hpp"
+#include "corvane/sgp4.hpp"
 #include "corvane/time.hpp"
 #include "corvane/tle_text.hpp"
+#include "sgp4_lenient_elements.hpp"
 
 namespace corvane {
 namespace {
@@ -48,7 +51,7 @@ TEST(PredictPasses, ReferenceCases) {
         const auto prepared = PreparedSatellite::prepare(*parsed);
         ASSERT_TRUE(prepared.ok()) << name;
         const auto timed =
-            detail::search_passes(*prepared, ObserverSite(site), start_jd, days, min_alt);
+            search_passes(*prepared, ObserverSite(site), start_jd, days, min_alt).passes;
         const auto passes = predict_passes(*parsed, site, start_jd, days, min_alt);
         const auto& expected = doc.at("passes");
         ASSERT_EQ(passes.size(), expected.size()) << name;
@@ -122,7 +125,7 @@ TEST(PredictPasses, EventsAreOrderedAndCrossTheHorizon) {
         const auto prepared = PreparedSatellite::prepare(set);
         ASSERT_TRUE(prepared.ok()) << c.what;
         const ObserverSite site(Observer::atlanta());
-        const auto passes = detail::search_passes(*prepared, site, c.start_jd, c.days, 0);
+        const auto passes = search_passes(*prepared, site, c.start_jd, c.days, 0).passes;
         ASSERT_FALSE(passes.empty()) << c.what;
         const double half_second = 0.5 / 86400.0;
         auto alt = [&](double jd) { return prepared->look_angles(site, jd)->altitude_deg; };
@@ -164,9 +167,10 @@ namespace {
 
 // The search step by step as written, one fresh propagate_satellite per probe, sequential:
 // the library's faster search (one initialisation, pieces that may run at once, skipping
-// samples that cannot be up) must give exactly the same passes.
+// samples that cannot be up) must give exactly the same passes. With `stop_at_decay` the
+// scan ends at the first sample the propagator reports decayed, as the library's does.
 std::vector<Pass> plain_search(const ElementSet& set, const Observer& site, double start_jd,
-                               double days, double min_alt) {
+                               double days, double min_alt, bool stop_at_decay = true) {
     std::vector<Pass> out;
     const double x = days * 86400 / 60;
     const uint64_t n = x > 0 ? static_cast<uint64_t>(x) : 0;
@@ -176,6 +180,7 @@ std::vector<Pass> plain_search(const ElementSet& set, const Observer& site, doub
     for (uint64_t i = 0; i <= n; ++i) {
         const double t = start_jd + static_cast<double>(i) * 60.0 / 86400.0;
         const auto a = el(t);
+        if (!a && a.error().decayed && stop_at_decay) break;
         if (!a) continue;
         const bool up = a->altitude_deg > 0;
         if (up && !was_up) rise_low = t - 60.0 / 86400.0;
@@ -278,6 +283,100 @@ TEST(PredictPasses, FastSearchEqualsThePlainOneBitForBit) {
     expect_same(predict_passes(*prepared, ObserverSite(Observer::atlanta()), kIssEpochJd, 30, 0,
                                two_threads),
                 plain, "ISS 30 days, prepared, on two threads");
+}
+
+
+// A set of the verification run whose orbit decays within hours (case 29141, read leniently:
+// the run's own start, stop and step follow its line 2). Past the decay the propagator goes
+// on giving positions now and then, which once made passes that never were.
+ElementSet decaying_set() {
+    std::ifstream in(std::string(CORVANE_TESTDATA_DIR) + "/sgp4-verification/SGP4-VER.TLE");
+    std::string line1, line2;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("1 29141", 0) == 0) line1 = line;
+        if (line.rfind("2 29141", 0) == 0) line2 = line.substr(0, 69);
+    }
+    EXPECT_FALSE(line1.empty() || line2.empty());
+    ElementSet set = testing::lenient_element_set("SL-12 DEB", line1, line2);
+    // The lenient reader leaves the calendar epoch to the strict parser; the search needs it.
+    const double whole_days = static_cast<double>(days_from_civil(2006, 1, 1) - days_from_civil(2000, 1, 1));
+    set.epoch_seconds_since_2000 =
+        static_cast<int64_t>((whole_days + set.epoch_day_of_year - 1.0) * 86400.0);
+    return set;
+}
+
+TEST(PredictPasses, DecayEndsTheSearch) {
+    const ElementSet set = decaying_set();
+    const auto prepared = PreparedSatellite::prepare(set);
+    ASSERT_TRUE(prepared.ok());
+    const double epoch_jd = 2453905.5 + (6 * 3600 + 25 * 60 + 41) / 86400.0;  // 2006-06-19T06:25:41Z
+    const double days = 3;
+    std::size_t passes_before_decay = 0;
+    for (const Observer& site : {Observer::atlanta(), Observer{"pole", 89.9, 0, 0},
+                                 Observer{"equator", 0, 100, 2000}, Observer{"south", -45, -70, 0}}) {
+        const ObserverSite at(site);
+        const auto found = search_passes(*prepared, at, epoch_jd, days, 0);
+        // The first scan sample the propagator reports decayed, found step by step.
+        std::optional<double> first_decayed;
+        for (int i = 0; i <= days * 1440 && !first_decayed; ++i) {
+            const double t = epoch_jd + i * 60.0 / 86400.0;
+            const auto look = propagate_satellite(set, site, t);
+            if (!look && look.error().decayed) first_decayed = t;
+        }
+        ASSERT_TRUE(first_decayed) << site.name;
+        ASSERT_TRUE(found.decayed_jd) << site.name;
+        EXPECT_EQ(*found.decayed_jd, *first_decayed) << site.name;
+        EXPECT_GT(*found.decayed_jd, epoch_jd + 400.0 / 1440) << site.name;
+
+        // Up to the decay the search is the plain one, bit for bit, on one thread or two.
+        const auto plain = plain_search(set, site, epoch_jd, days, 0);
+        std::vector<Pass> passes;
+        for (const auto& p : found.passes) {
+            EXPECT_LT(p.set_jd, *found.decayed_jd) << site.name << " " << p.pass.rise_utc;
+            passes.push_back(p.pass);
+        }
+        expect_same(passes, plain, site.name);
+        expect_same(predict_passes(*prepared, at, epoch_jd, days, 0, on_two_threads), plain,
+                    site.name + " on two threads");
+        passes_before_decay += passes.size();
+
+        // Without the rule the propagator's leftovers make passes after the decay.
+        const auto phantoms = plain_search(set, site, epoch_jd, days, 0, false);
+        EXPECT_GT(phantoms.size(), plain.size()) << site.name;
+    }
+    // Some site sees the debris before it comes down, so passes before the decay are kept.
+    EXPECT_GT(passes_before_decay, 0u);
+}
+
+
+// The bound that lets the scan skip samples must never vouch for a decayed one: over every
+// set of the verification run, near-earth and deep-space, for days before and after their
+// epochs. It must also vouch where nothing decays, or the scan would skip nothing.
+TEST(PredictPasses, DecayBoundNeverVouchesForADecayedSample) {
+    std::ifstream in(std::string(CORVANE_TESTDATA_DIR) + "/sgp4-verification/SGP4-VER.TLE");
+    std::string line1;
+    int vouched = 0, decayed = 0, near_earth_up = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("1 ", 0) == 0) line1 = line;
+        if (line.rfind("2 ", 0) != 0) continue;
+        const auto satellite = sgp4::Satellite::init(testing::lenient_element_set("", line1, line.substr(0, 69)), sgp4::wgs84());
+        if (!satellite) continue;
+        const bool near_earth = std::strtod(line.substr(52, 11).c_str(), nullptr) > 6.4;  // periods under 225 min
+        for (double t = -2880; t <= 7200; t += 7) {
+            const bool safe = satellite->certainly_not_decayed(t);
+            const auto state = satellite->propagate(t);
+            const bool down = !state && state.error().code == 6;
+            decayed += down ? 1 : 0;
+            vouched += safe ? 1 : 0;
+            near_earth_up += near_earth && state ? 1 : 0;
+            EXPECT_FALSE(safe && down) << line1 << " at " << t << " min";
+        }
+    }
+    EXPECT_GT(decayed, 0);
+    std::cout << vouched << " of " << near_earth_up << " near-earth samples that propagate are vouched for\n";
+    EXPECT_GT(vouched, near_earth_up * 3 / 4);
+    const auto iss = sgp4::Satellite::init(parse_element_set("ISS", kIss1, kIss2).value(), sgp4::wgs84()).value();
+    for (double t = 0; t <= 30 * 1440; t += 60) EXPECT_TRUE(iss.certainly_not_decayed(t)) << t;
 }
 
 }  // namespace

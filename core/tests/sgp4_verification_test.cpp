@@ -256,14 +256,15 @@ TEST(Sgp4Propagate, CopiesAndMovesPropagateAlike) {
     }
 }
 
-TEST(Sgp4Propagate, NonFiniteTimeNeverHangsOrGivesAFinitePosition) {
-    // A 24-hour resonant orbit, whose resonance terms are integrated step by step.
+TEST(Sgp4Propagate, NonFiniteOrFarTimeNeverHangsOrGivesAFinitePosition) {
+    // A 24-hour resonant orbit, whose resonance terms are integrated step by step: 1e15
+    // minutes would take some 1.4e12 steps.
     const auto sat = Satellite::init(
         lenient_element_set("", "1 28626U 05008A   06176.46683397 -.00000205  00000-0  10000-3 0  2190",
                             "2 28626   0.0019 286.9433 0000335  13.7918  55.6504  1.00270176  4891"),
         corvane::sgp4::wgs84());
     ASSERT_TRUE(sat.ok());
-    for (double t : {double(INFINITY), -double(INFINITY), std::nan("")}) {
+    for (double t : {double(INFINITY), -double(INFINITY), std::nan(""), 1e15, -2e8}) {
         const auto state = sat->propagate(t);
         if (state.ok()) {
             EXPECT_FALSE(std::isfinite(state->position_km[0])) << t;

@@ -188,6 +188,120 @@ step('picker filters and chooses a satellite', async () => {
   await eventually(async () => (await count('.pass-panel .meta')) > 0, 'back to ISS', 30000);
 });
 
+// The element sets are re-dated to now, so where the ISS can be seen tonight depends on the
+// day the suite runs. The backend is asked, site by site from a fixed list, until one has a
+// visible ISS pass rising at least five minutes from now; the page is then checked against
+// that site. What is visible where is the core's business, tested there against an
+// independent account; here the page must show what the backend says.
+let sight = null; // { site, tonight entry, index of its card in the pass list }
+
+async function putObserver(observer) {
+  const res = await fetch(`${ORIGIN}/api/v1/observer`, {
+    method: 'PUT',
+    headers: { 'content-type': 'application/json' },
+    body: JSON.stringify(observer),
+  });
+  if (!res.ok) throw new Error(`observer update: status ${res.status} ${await res.text()}`);
+}
+
+const secondsApart = (a, b) => Math.abs(Date.parse(a) - Date.parse(b)) / 1000;
+
+step('a site where the ISS can be seen in the coming 24 hours', async () => {
+  const sites = [];
+  for (const lat of [50, -35, 35, -50, 20, 60, -20]) {
+    for (let lon = -165; lon < 180; lon += 30) sites.push({ lat, lon });
+  }
+  // The first pass seen at least 30° high, else the highest one: a track worth looking at.
+  let best = null;
+  for (const { lat, lon } of sites) {
+    const site = { name: `Sight ${lat} ${lon}`, latitude_deg: lat, longitude_deg: lon, elevation_m: 0 };
+    await putObserver(site);
+    const tonight = await getJson('/api/v1/tonight?hours=24');
+    const soon = Date.now() + 5 * 60 * 1000;
+    for (const entry of tonight.passes) {
+      if (entry.satellite !== 'ISS (ZARYA)' || Date.parse(entry.rise_utc) <= soon) continue;
+      if (!best || entry.visibility.max_alt_deg > best.entry.visibility.max_alt_deg) best = { site, entry };
+    }
+    if (best && best.entry.visibility.max_alt_deg >= 30) break;
+  }
+  check(best, `a visible ISS pass from one of ${sites.length} sites`);
+  sight = best;
+  await putObserver(sight.site);
+  console.log(`       ${sight.site.name}: ISS visible ${sight.entry.visibility.start_utc} to ${sight.entry.visibility.end_utc}, up to ${sight.entry.visibility.max_alt_deg}°`);
+  await openPage();
+  await eventually(async () => (await statusLine()).startsWith(sight.site.name), 'the page on the chosen site');
+});
+
+step('the pass list shows that pass as visible, and its light', async () => {
+  check(sight, 'a site was found');
+  await eventually(async () => (await count('.pass-panel .pass')) > 0, 'pass cards', 30000);
+  // The list as the page asked for it a moment ago, and the card of the pass in it.
+  sight.passes = (await getJson('/api/v1/passes/ISS?days=14&min_alt=10')).passes;
+  checkEqual(await count('.pass-panel .pass'), sight.passes.length, 'cards');
+  sight.index = sight.passes.findIndex((p) => secondsApart(p.rise_utc, sight.entry.rise_utc) < 60);
+  check(sight.index >= 0, `the pass list has the pass rising ${sight.entry.rise_utc}`);
+  check(sight.passes[sight.index].visibility.visible, 'the pass list says it can be seen');
+  const card = page.locator('.pass-panel .pass').nth(sight.index);
+  check((await card.getAttribute('class')).includes('visible'), 'the card is marked visible');
+  const window = await card.locator('.window').textContent();
+  check(/^visible \d{2}:\d{2} [AP]M–\d{2}:\d{2} [AP]M, up to [\d.]+°$/.test(window), `visible window "${window}"`);
+  checkEqual(await card.locator('.mark').allTextContents(), ['R', 'P', 'S'], 'rise, peak and set marks');
+  const unseen = sight.passes.filter((p) => !p.visibility.visible).length;
+  checkEqual(await count('.pass-panel .pass.dim'), unseen, 'passes that cannot be seen are dimmed, not hidden');
+  await page.click('.pass-panel .only-visible input');
+  checkEqual(await count('.pass-panel .pass'), sight.passes.length - unseen, 'visible only');
+  await page.click('.pass-panel .only-visible input');
+  checkEqual(await count('.pass-panel .pass'), sight.passes.length, 'all again');
+});
+
+async function checkDrawnTrack(what) {
+  await eventually(async () => (await count('svg.skymap g.track polyline.track-line.visible')) > 0, `${what}: the visible stretch drawn`, 15000);
+  checkEqual(await page.locator('svg.skymap g.track-mark text').allTextContents().then((t) => t.map((x) => x.split(' ')[0])),
+    ['rise', 'peak', 'set'], `${what}: marks`);
+  check((await count('svg.skymap g.track path.track-arrow')) === 1, `${what}: arrow of motion`);
+  // The live dot is picked out whenever the ISS is above the horizon now.
+  const iss = page.locator('svg.skymap g.sat', { hasText: 'ISS (ZARYA)' });
+  if (await iss.count()) check((await iss.first().getAttribute('class')).includes('chosen'), `${what}: the live dot picked out`);
+}
+
+step('choosing the pass draws its track; Escape clears it', async () => {
+  check(sight, 'a site was found');
+  const before = requests.length;
+  await page.locator('.pass-panel .pass').nth(sight.index).click();
+  await eventually(async () => requests.slice(before).some((r) => r.startsWith('/api/v1/passes/ISS%20(ZARYA)/track?')), 'track request');
+  await checkDrawnTrack('pass list');
+  mkdirSync(artifacts, { recursive: true });
+  await page.screenshot({ path: join(artifacts, 'track-from-pass-list.png') });
+  await page.keyboard.press('Escape');
+  await eventually(async () => (await count('svg.skymap g.track')) === 0, 'track cleared');
+  checkEqual(await count('.pass-panel .pass.chosen'), 0, 'no card chosen');
+});
+
+step('Tonight lists the pass; keys and mouse switch the lists; choosing it draws the track', async () => {
+  check(sight, 'a site was found');
+  await page.click('.right-col [role="tab"]:has-text("Tonight")');
+  check(await page.locator('#view-passes').isHidden(), 'the pass list hidden');
+  await eventually(async () => (await count('.tonight-panel .tonight-pass')) > 0, 'tonight entries', 30000);
+  // The list as the page asked for it a moment ago, and the entry of the pass in it.
+  const tonight = (await getJson('/api/v1/tonight?hours=24')).passes;
+  checkEqual(await count('.tonight-panel .tonight-pass'), tonight.length, 'entries');
+  const index = tonight.findIndex((p) => p.satellite === 'ISS (ZARYA)' && secondsApart(p.rise_utc, sight.entry.rise_utc) < 60);
+  check(index >= 0, `tonight lists the pass rising ${sight.entry.rise_utc}`);
+  const entry = page.locator('.tonight-panel .tonight-pass').nth(index);
+  // Where it appears may take one more request, for a pass that comes out of the shadow.
+  const shape = /\d{2}:\d{2} [AP]M \d+m\d{2}s ISS \(ZARYA\) from [NESW]{1,2} · up to [\d.]+°/;
+  await eventually(async () => shape.test((await entry.textContent()).replace(/\s+/g, ' ')), 'the ISS entry: time, length, satellite, where, how high');
+  await page.keyboard.press('ArrowLeft');
+  check(await page.locator('#view-tonight').isHidden(), 'ArrowLeft: back to the pass list');
+  await page.keyboard.press('ArrowRight');
+  check(await page.locator('#view-passes').isHidden(), 'ArrowRight: tonight again');
+  await entry.click();
+  await checkDrawnTrack('tonight');
+  await page.screenshot({ path: join(artifacts, 'track-from-tonight.png') });
+  await page.keyboard.press('Escape');
+  await page.click('.right-col [role="tab"]:has-text("Passes")');
+});
+
 step('about screen opens with F1 and the title, closes with Escape and the backdrop', async () => {
   await page.keyboard.press('F1');
   await page.locator('.overlay').waitFor();

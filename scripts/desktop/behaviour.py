@@ -59,15 +59,26 @@ def keys_reach_page(ctx, report):
         support.window_image(wid, shots[0])
         # No click and no focus request first: the program itself gives the page the keys.
         support.key("F1")
-        time.sleep(1)
-        support.window_image(wid, shots[1])
-        opened = support.changed_fraction(shots[0], shots[1])
+
+        def changed_since_start(shot):
+            support.window_image(wid, shot)
+            return support.changed_fraction(shots[0], shot)
+
+        # The web process takes the key in its own time (seconds on a busy machine).
+        opened = 0.0
+        deadline = time.monotonic() + 10
+        while opened <= 0.08 and time.monotonic() < deadline:
+            time.sleep(0.5)
+            opened = changed_since_start(shots[1])
+        # The live map alone changes a few per cent between two looks; the about screen covers more.
         report.check(f"F1 opens the about screen without a click first ({opened:.0%} of the window changed)",
-                     opened > 0.15)
+                     opened > 0.08)
         support.key("Escape")
-        time.sleep(1)
-        support.window_image(wid, shots[2])
-        closed = support.changed_fraction(shots[0], shots[2])
+        closed = 1.0
+        deadline = time.monotonic() + 10
+        while closed >= 0.1 and time.monotonic() < deadline:
+            time.sleep(0.5)
+            closed = changed_since_start(shots[2])
         report.check(f"Escape closes it again ({closed:.0%} differs from before)", closed < 0.1)
         support.close_window(ctx.bin, wid)
         ended_with_0(proc)
@@ -78,21 +89,26 @@ def context_menu(ctx, report):
     with Processes() as procs:
         proc, wid, _ = start_page(ctx, procs, "menu")
         before = support.popups()
+        # With text selected the menu keeps its Copy entry: menus are trimmed, not switched off.
+        # This comes first, to learn how long a menu takes to appear here (the web process
+        # answers the click, and may be busy drawing): the check without a menu waits as long.
+        support.key("ctrl+a")
+        time.sleep(0.5)
+        clicked = time.monotonic()
+        support.click(wid, *TITLE, button=3)
+        shown = support.poll(lambda: support.popups() - before, 15)
+        took_s = time.monotonic() - clicked
+        report.check(f"right-click on selected text still offers a menu (Copy; it took {took_s:.1f} s)", shown)
+        support.key("Escape")
+        support.poll(lambda: not support.popups() - before, 5)
+        # A click elsewhere drops the selection; then the map's own right-click.
+        support.click(wid, *MAP_MIDDLE)
+        time.sleep(0.5)
         support.click(wid, *MAP_MIDDLE, button=3)
-        time.sleep(1)
+        time.sleep(max(2.0, 2 * took_s))
         shown = support.popups() - before
         report.check("right-click on the map shows no menu (no Back, Forward or Reload)", not shown,
                      f"{len(shown)} menu window(s) appeared")
-        support.key("Escape")
-        # With text selected the menu keeps its Copy entry: menus are trimmed, not switched off,
-        # and this check would see one. The page takes each key in its own time.
-        time.sleep(0.5)
-        support.key("ctrl+a")
-        time.sleep(0.5)
-        support.click(wid, *TITLE, button=3)
-        time.sleep(1)
-        shown = support.popups() - before
-        report.check("right-click on selected text still offers a menu (Copy)", shown)
         support.key("Escape")
         time.sleep(0.5)
         support.close_window(ctx.bin, wid)

@@ -51,6 +51,10 @@ def live_page(ctx, report):
             report.check("no readiness warning when the backend answers",
                          "backend did not become ready" not in support.read_text(log))
             close_window(ctx, report, app, wid)
+            # The page's stream was open: the backend closes it and joins its threads, no forced exit.
+            text = support.read_text(log)
+            report.check("closing the window stops the backend in order",
+                         "embedded backend stopped" in text and "did not stop in time" not in text)
     support.wait_port_free()
 
 

@@ -85,72 +85,22 @@ Result<Observer, ArgError> observer_from(const Flags& flags) {
     return site;
 }
 
-namespace {
-
-// Reads exactly `width` digits at `pos`.
-bool digits(std::string_view s, std::size_t& pos, std::size_t width, int& out) {
-    if (pos + width > s.size()) return false;
-    out = 0;
-    for (std::size_t k = 0; k < width; ++k) {
-        const char c = s[pos + k];
-        if (c < '0' || c > '9') return false;
-        out = out * 10 + (c - '0');
-    }
-    pos += width;
-    return true;
-}
-
-bool expect(std::string_view s, std::size_t& pos, std::string_view one_of) {
-    if (pos >= s.size() || one_of.find(s[pos]) == std::string_view::npos) return false;
-    ++pos;
-    return true;
-}
-
-}  // namespace
-
-std::optional<double> jd_from_rfc3339(std::string_view s) {
-    std::size_t pos = 0;
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (!digits(s, pos, 4, year) || !expect(s, pos, "-") || !digits(s, pos, 2, month) ||
-        !expect(s, pos, "-") || !digits(s, pos, 2, day) || !expect(s, pos, "Tt ") ||
-        !digits(s, pos, 2, hour) || !expect(s, pos, ":") || !digits(s, pos, 2, minute) ||
-        !expect(s, pos, ":") || !digits(s, pos, 2, second)) {
-        return std::nullopt;
-    }
-    double fraction_s = 0;
-    if (pos < s.size() && s[pos] == '.') {
-        double scale = 0.1;
-        const std::size_t start = ++pos;
-        for (; pos < s.size() && s[pos] >= '0' && s[pos] <= '9'; ++pos, scale /= 10) {
-            fraction_s += (s[pos] - '0') * scale;
+bool take_switch(std::vector<std::string>& args, std::string_view name) {
+    bool found = false;
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == name) {
+            found = true;
+            continue;
         }
-        if (pos == start) return std::nullopt;
-    }
-    int offset_s = 0;
-    if (pos < s.size() && (s[pos] == 'Z' || s[pos] == 'z')) {
-        ++pos;
-    } else if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) {
-        const int sign = s[pos++] == '-' ? -1 : 1;
-        int oh = 0, om = 0;
-        if (!digits(s, pos, 2, oh) || !expect(s, pos, ":") || !digits(s, pos, 2, om)) {
-            return std::nullopt;
+        rest.push_back(args[i]);
+        // A flag without "=" owns the next argument, whatever it looks like.
+        if (args[i].rfind("--", 0) == 0 && args[i].find('=') == std::string::npos && i + 1 < args.size()) {
+            rest.push_back(args[++i]);
         }
-        if (oh > 23 || om > 59) return std::nullopt;
-        offset_s = sign * (oh * 3600 + om * 60);
-    } else {
-        return std::nullopt;
     }
-    if (pos != s.size()) return std::nullopt;
-    const int month_days[12] = {31, is_leap_year(year) ? 29 : 28, 31, 30, 31, 30,
-                                31, 31,                        30, 31, 30, 31};
-    // Second 60 is a leap second; UTC days here have no room for it, so it is refused.
-    if (month < 1 || month > 12 || day < 1 || day > month_days[month - 1] || hour > 23 ||
-        minute > 59 || second > 59) {
-        return std::nullopt;
-    }
-    const int64_t days = days_from_civil(year, month, day);
-    const double second_of_day = hour * 3600 + minute * 60 + second - offset_s + fraction_s;
-    return kUnixEpochJd + static_cast<double>(days) + second_of_day / 86400.0;
+    args = std::move(rest);
+    return found;
 }
 
 Result<double, ArgError> instant_from(const Flags& flags, std::string_view rfc3339_flag,

@@ -43,9 +43,8 @@ inline const std::vector<std::string_view> kObserverFlags = {"--lat", "--lon", "
                                                              "--observer-name"};
 Result<Observer, ArgError> observer_from(const Flags& flags);
 
-// Julian Date (UTC) of an RFC 3339 date-time such as "2022-06-16T04:00:00Z" or
-// "2022-06-16T06:00:00.5+02:00".
-std::optional<double> jd_from_rfc3339(std::string_view text);
+// Takes a flag without a value (such as "--sorted") out of args; whether it was there.
+bool take_switch(std::vector<std::string>& args, std::string_view name);
 
 // The instant named by exactly one of an RFC 3339 flag and a Julian Date flag.
 Result<double, ArgError> instant_from(const Flags& flags, std::string_view rfc3339_flag,

@@ -13,21 +13,24 @@
 #include "command_args.hpp"
 #include "commands.hpp"
 #include "corvane/passes.hpp"
+#include "corvane/prepared_satellite.hpp"
 #include "corvane/time.hpp"
+#include "corvane/visibility.hpp"
 #include "element_file.hpp"
+#include "light_text.hpp"
 
 namespace corvane::cli {
 namespace {
 
-std::string passes_json(const std::string& satellite, const std::vector<Pass>& passes) {
+std::string passes_json(const std::string& satellite, const PassReport& report) {
     std::string out = "{";
     json_text::append_key(out, "satellite");
     json_text::append_string(out, satellite);
     out += ',';
     json_text::append_key(out, "passes");
     out += '[';
-    for (std::size_t i = 0; i < passes.size(); ++i) {
-        const Pass& p = passes[i];
+    for (std::size_t i = 0; i < report.passes.size(); ++i) {
+        const Pass& p = report.passes[i].pass;
         if (i > 0) out += ',';
         out += '{';
         json_text::append_key(out, "rise_utc");
@@ -46,9 +49,16 @@ std::string passes_json(const std::string& satellite, const std::vector<Pass>& p
             json_text::append_key(out, key);
             json_text::append_number(out, value);
         }
+        out += ',';
+        json_text::append_key(out, "visibility");
+        append_visibility(out, report.passes[i].visibility, false);
         out += '}';
     }
-    out += "]}\n";
+    out += "],";
+    json_text::append_key(out, "decayed_utc");
+    if (report.decayed_jd) json_text::append_string(out, utc_text_seconds(*report.decayed_jd));
+    else json_text::append_null(out);
+    out += "}\n";
     return out;
 }
 
@@ -59,26 +69,30 @@ std::string direction(double az_deg) {
 }
 
 std::string passes_table(const std::string& satellite, const Observer& site, double start_jd,
-                         double days, double min_alt, const std::vector<Pass>& passes) {
+                         double days, double min_alt, const PassReport& report) {
     std::string out;
-    char line[256];
+    char line[320];
     std::snprintf(line, sizeof line, "%s over %s (%.4f, %.4f, %.0f m) from %s for %g days, peak >= %g deg\n",
                   satellite.c_str(), site.name.c_str(), site.latitude_deg, site.longitude_deg,
                   site.elevation_m, utc_text_seconds(start_jd).c_str(), days, min_alt);
     out += line;
-    std::snprintf(line, sizeof line, "%-20s  %-8s  %-20s  %5s  %-8s  %-20s  %-8s  %8s\n",
-                  "Rise (UTC)", "Az", "Peak (UTC)", "Alt", "Az", "Set (UTC)", "Az", "Duration");
+    std::snprintf(line, sizeof line, "%-20s  %-8s  %-20s  %5s  %-8s  %-20s  %-8s  %8s  %s\n",
+                  "Rise (UTC)", "Az", "Peak (UTC)", "Alt", "Az", "Set (UTC)", "Az", "Duration",
+                  "Light (rise/peak/set; visible from-to, highest)");
     out += line;
-    for (const Pass& p : passes) {
+    for (const ReportedPass& reported : report.passes) {
+        const Pass& p = reported.pass;
         const double seconds = std::round(p.duration_s);
-        std::snprintf(line, sizeof line, "%-20s  %-8s  %-20s  %5.1f  %-8s  %-20s  %-8s  %5d:%02d\n",
+        std::snprintf(line, sizeof line, "%-20s  %-8s  %-20s  %5.1f  %-8s  %-20s  %-8s  %5d:%02d  %s\n",
                       p.rise_utc.c_str(), direction(p.rise_az_deg).c_str(), p.peak_utc.c_str(),
                       p.peak_alt_deg, direction(p.peak_az_deg).c_str(), p.set_utc.c_str(),
                       direction(p.set_az_deg).c_str(), static_cast<int>(seconds) / 60,
-                      static_cast<int>(seconds) % 60);
+                      static_cast<int>(seconds) % 60, light_column(reported.visibility).c_str());
         out += line;
     }
-    if (passes.empty()) out += "(no passes)\n";
+    if (report.passes.empty()) out += "(no passes)\n";
+    out += kLightKey;
+    if (report.decayed_jd) out += "The satellite has re-entered: decayed by " + utc_text_seconds(*report.decayed_jd) + ".\n";
     return out;
 }
 
@@ -86,7 +100,7 @@ std::string passes_table(const std::string& satellite, const Observer& site, dou
 
 int run_passes(const std::vector<std::string>& args) {
     const auto given = read_command_args(
-        args, {"--tle", "--start", "--start-jd", {"--name", "--days", "--min-alt", "--format"}});
+        args, {"--tle", "--start", "--start-jd", {"--name", "--days", "--min-alt", "--sun-max-alt", "--format"}});
     if (!given) return bad_arguments("passes", given.error());
     const Flags& flags = given->flags;
     const std::string& path = given->file;
@@ -97,6 +111,8 @@ int run_passes(const std::vector<std::string>& args) {
     if (!days) return bad_arguments("passes", days.error());
     const auto min_alt = flags.number("--min-alt", 10);
     if (!min_alt) return bad_arguments("passes", min_alt.error());
+    const auto sun_max_alt = sun_max_alt_from(flags);
+    if (!sun_max_alt) return bad_arguments("passes", sun_max_alt.error());
     const std::string format = flags.text("--format").value_or("json");
     if (format != "json" && format != "table") {
         return bad_arguments("passes", {"--format: '" + format + "' is neither json nor table"});
@@ -126,10 +142,15 @@ int run_passes(const std::vector<std::string>& args) {
     } catch (const boost::system::system_error&) {
     }
     const ParallelFor parallel = second_thread ? pool_parallel_for(*second_thread, 1) : ParallelFor{};
-    const auto passes = predict_passes(chosen->set, site, start_jd, *days, *min_alt, parallel);
-    std::cout << (format == "table"
-                      ? passes_table(chosen->name, site, start_jd, *days, *min_alt, passes)
-                      : passes_json(chosen->name, passes));
+    PassReport report{*days, *min_alt, site.name, chosen->name, {}, std::nullopt};
+    if (const auto satellite = PreparedSatellite::prepare(chosen->set)) {
+        auto found = search_passes(*satellite, ObserverSite(site), start_jd, *days, *min_alt, parallel);
+        const LightCheck light(*satellite, site, *sun_max_alt);
+        for (TimedPass& timed : found.passes) report.passes.push_back({std::move(timed.pass), light.of_pass(timed)});
+        report.decayed_jd = found.decayed_jd;
+    }
+    std::cout << (format == "table" ? passes_table(chosen->name, site, start_jd, *days, *min_alt, report)
+                                    : passes_json(chosen->name, report));
     return 0;
 }
 

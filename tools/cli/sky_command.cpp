@@ -51,25 +51,6 @@ system_clock::time_point instant_of_jd(double jd) {
     return system_clock::time_point(duration_cast<system_clock::duration>(microseconds(static_cast<int64_t>(us))));
 }
 
-// "--sorted" takes no value, which the flag reader does not know; take it out first.
-bool take_switch(std::vector<std::string>& args, std::string_view name) {
-    bool found = false;
-    std::vector<std::string> rest;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == name) {
-            found = true;
-            continue;
-        }
-        rest.push_back(args[i]);
-        // A flag without "=" owns the next argument, whatever it looks like.
-        if (args[i].rfind("--", 0) == 0 && args[i].find('=') == std::string::npos && i + 1 < args.size()) {
-            rest.push_back(args[++i]);
-        }
-    }
-    args = std::move(rest);
-    return found;
-}
-
 }  // namespace
 
 int run_sky(const std::vector<std::string>& all_args) {

@@ -5,6 +5,7 @@
 
 #include "backend/sky/sky_json.hpp"
 #include "backend/text/json_text.hpp"
+#include "corvane/time.hpp"
 
 namespace corvane {
 namespace {
@@ -13,10 +14,28 @@ using json_text::append_key;
 using json_text::append_number;
 using json_text::append_string;
 
-void append_pass_entry(std::string& out, const Pass& pass) {
+void append_optional_text(std::string& out, const std::optional<double>& jd) {
+    if (jd) append_string(out, utc_text_seconds(*jd));
+    else json_text::append_null(out);
+}
+
+// What an entry of tonight's list adds to a pass entry, each in its sorted place.
+struct EntryExtras {
+    const int64_t* norad_id = nullptr;
+    const std::string* satellite = nullptr;
+};
+
+// A pass entry, keys in ascending order.
+void append_pass_entry(std::string& out, const ReportedPass& reported, const EntryExtras& extras = {}) {
+    const Pass& pass = reported.pass;
     out += '{';
     append_key(out, "duration_s");
     append_number(out, round_whole(pass.duration_s));
+    if (extras.norad_id) {
+        out += ',';
+        append_key(out, "norad_id");
+        json_text::append_integer(out, *extras.norad_id);
+    }
     out += ',';
     append_key(out, "peak_alt_deg");
     append_number(out, round_tenth(pass.peak_alt_deg));
@@ -32,12 +51,20 @@ void append_pass_entry(std::string& out, const Pass& pass) {
     out += ',';
     append_key(out, "rise_utc");
     append_string(out, pass.rise_utc);
+    if (extras.satellite) {
+        out += ',';
+        append_key(out, "satellite");
+        append_string(out, *extras.satellite);
+    }
     out += ',';
     append_key(out, "set_dir");
     append_string(out, compass_dir(pass.set_az_deg));
     out += ',';
     append_key(out, "set_utc");
     append_string(out, pass.set_utc);
+    out += ',';
+    append_key(out, "visibility");
+    append_visibility(out, reported.visibility);
     out += '}';
 }
 
@@ -96,10 +123,39 @@ std::string error_document(std::string_view message) {
     return out;
 }
 
+void append_visibility(std::string& out, const PassVisibility& visibility, bool rounded) {
+    out += '{';
+    append_key(out, "end_utc");
+    append_optional_text(out, visibility.end_jd);
+    out += ',';
+    append_key(out, "max_alt_deg");
+    if (visibility.max_alt_deg) {
+        append_number(out, rounded ? round_tenth(*visibility.max_alt_deg) : *visibility.max_alt_deg);
+    } else {
+        json_text::append_null(out);
+    }
+    for (const auto& [key, state] : {std::pair{"peak", visibility.peak}, {"rise", visibility.rise},
+                                     {"set", visibility.set}}) {
+        out += ',';
+        append_key(out, key);
+        append_string(out, light_state_name(state));
+    }
+    out += ',';
+    append_key(out, "start_utc");
+    append_optional_text(out, visibility.start_jd);
+    out += ',';
+    append_key(out, "visible");
+    json_text::append_bool(out, visibility.visible);
+    out += '}';
+}
+
 std::string pass_document(const PassReport& report) {
     std::string out = "{";
     append_key(out, "days");
     append_number(out, report.days);
+    out += ',';
+    append_key(out, "decayed_utc");
+    append_optional_text(out, report.decayed_jd);
     out += ',';
     append_key(out, "min_peak_alt_deg");
     append_number(out, report.min_peak_alt_deg);
@@ -116,6 +172,62 @@ std::string pass_document(const PassReport& report) {
     out += "],";
     append_key(out, "satellite");
     append_string(out, report.satellite);
+    out += '}';
+    return out;
+}
+
+}  // namespace corvane
+
+namespace corvane {
+
+std::string tonight_document(const TonightReport& report) {
+    std::string out = "{";
+    append_key(out, "from_utc");
+    append_string(out, utc_text_seconds(report.from_jd));
+    out += ',';
+    append_key(out, "hours");
+    append_number(out, report.hours);
+    out += ',';
+    append_key(out, "observer");
+    append_string(out, report.observer);
+    out += ',';
+    append_key(out, "passes");
+    out += '[';
+    for (std::size_t i = 0; i < report.passes.size(); ++i) {
+        if (i > 0) out += ',';
+        const TonightEntry& entry = report.passes[i];
+        append_pass_entry(out, entry.reported, {&entry.norad_id, &entry.satellite});
+    }
+    out += "]}";
+    return out;
+}
+
+std::string track_document(std::string_view satellite, const std::vector<TrackReportPoint>& points) {
+    std::string out = "{";
+    append_key(out, "points");
+    out += '[';
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const TrackReportPoint& p = points[i];
+        if (i > 0) out += ',';
+        out += '{';
+        append_key(out, "altitude_deg");
+        append_number(out, p.point.look.altitude_deg);
+        out += ',';
+        append_key(out, "azimuth_deg");
+        append_number(out, p.point.look.azimuth_deg);
+        out += ',';
+        append_key(out, "state");
+        append_string(out, light_state_name(p.point.state));
+        out += ',';
+        append_key(out, "t_utc");
+        // To the nearest second: the instants are whole steps from the start, and a Julian
+        // Date may hold 00:00:10 as 00:00:09.99996.
+        append_string(out, utc_text_seconds(p.jd + 0.5 / 86400.0));
+        out += '}';
+    }
+    out += "],";
+    append_key(out, "satellite");
+    append_string(out, satellite);
     out += '}';
     return out;
 }

@@ -3,12 +3,15 @@
 // itself carry their keys in ascending byte order; the observer keeps its declared order.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "corvane/observer.hpp"
 #include "corvane/passes.hpp"
+#include "corvane/visibility.hpp"
 
 namespace corvane {
 
@@ -24,15 +27,51 @@ std::string observer_document(const Observer& observer);
 std::string tle_count_document(std::size_t count);
 std::string error_document(std::string_view message);
 
+// A predicted pass and how it can be seen.
+struct ReportedPass {
+    Pass pass;
+    PassVisibility visibility;
+};
+
 // What a pass request answers: the effective query values, the observer's name, the
-// matched set's stored name and the predicted passes in their order.
+// matched set's stored name, the predicted passes in their order, and where the search
+// met the satellite's decay.
 struct PassReport {
     double days;
     double min_peak_alt_deg;
     std::string observer;
     std::string satellite;
-    std::vector<Pass> passes;
+    std::vector<ReportedPass> passes;
+    std::optional<double> decayed_jd;
 };
 std::string pass_document(const PassReport& report);
+
+// The "visibility" object of a pass: states by name, instants as UTC text, the highest
+// visible altitude to a tenth (or as computed, when `rounded` is false); null where the
+// pass cannot be seen.
+void append_visibility(std::string& out, const PassVisibility& visibility, bool rounded = true);
+
+// One pass of tonight's list: the pass, its satellite and how it can be seen.
+struct TonightEntry {
+    std::string satellite;
+    int64_t norad_id;
+    ReportedPass reported;
+};
+
+// What a request for tonight's passes answers.
+struct TonightReport {
+    double from_jd;
+    double hours;
+    std::string observer;
+    std::vector<TonightEntry> passes;
+};
+std::string tonight_document(const TonightReport& report);
+
+// One point of a satellite's track; its instant is written to the nearest second.
+struct TrackReportPoint {
+    double jd;
+    TrackPoint point;
+};
+std::string track_document(std::string_view satellite, const std::vector<TrackReportPoint>& points);
 
 }  // namespace corvane

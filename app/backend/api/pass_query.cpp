@@ -1,12 +1,19 @@
 #include "backend/api/pass_query.hpp"
 
+#include <charconv>
+#include <functional>
+
 #include "backend/text/float_text.hpp"
 #include "backend/text/percent.hpp"
+#include "corvane/time.hpp"
 
 namespace corvane {
+namespace {
 
-Result<PassQuery, std::string> parse_pass_query(std::string_view query) {
-    PassQuery result;
+// Calls `take` with each decoded pair, in order, until it refuses one; its refusal is
+// the error.
+std::optional<std::string> for_each_pair(
+    std::string_view query, const std::function<std::optional<std::string>(const std::string&, const std::string&)>& take) {
     while (!query.empty()) {
         const std::size_t amp = query.find('&');
         const std::string_view pair = query.substr(0, amp);
@@ -16,21 +23,92 @@ Result<PassQuery, std::string> parse_pass_query(std::string_view query) {
         const std::string key = percent_decode(pair.substr(0, eq), true);
         const std::string value =
             eq == std::string_view::npos ? std::string{} : percent_decode(pair.substr(eq + 1), true);
-
-        std::optional<double>* field = nullptr;
-        if (key == "days") field = &result.days;
-        else if (key == "min_alt") field = &result.min_alt;
-        else continue;
-
-        if (field->has_value()) return fail("duplicate field `" + key + "`");
-        const auto number = parse_float_text(value);
-        if (!number) {
-            return fail(std::string(number.error() == FloatTextError::empty
-                                        ? "cannot parse float from empty string"
-                                        : "invalid float literal"));
-        }
-        *field = *number;
+        if (auto refused = take(key, value)) return refused;
     }
+    return std::nullopt;
+}
+
+std::string duplicate(const std::string& key) { return "duplicate field `" + key + "`"; }
+
+// Reads a number into an empty field; the reason text when that fails.
+std::optional<std::string> read_number(std::optional<double>& field, const std::string& key,
+                                       const std::string& value) {
+    if (field.has_value()) return duplicate(key);
+    const auto number = parse_float_text(value);
+    if (!number) {
+        return std::string(number.error() == FloatTextError::empty ? "cannot parse float from empty string"
+                                                                   : "invalid float literal");
+    }
+    field = *number;
+    return std::nullopt;
+}
+
+// The same reason, with the parameter's name in front.
+std::optional<std::string> read_named_number(std::optional<double>& field, const std::string& key,
+                                             const std::string& value) {
+    if (field.has_value()) return duplicate(key);
+    auto refused = read_number(field, key, value);
+    if (refused) return "`" + key + "`: " + *refused;
+    return std::nullopt;
+}
+
+}  // namespace
+
+Result<PassQuery, std::string> parse_pass_query(std::string_view query) {
+    PassQuery result;
+    auto refused = for_each_pair(query, [&](const std::string& key, const std::string& value) {
+        if (key == "days") return read_number(result.days, key, value);
+        if (key == "min_alt") return read_number(result.min_alt, key, value);
+        if (key == "sun_max_alt") return read_number(result.sun_max_alt, key, value);
+        return std::optional<std::string>{};
+    });
+    if (refused) return fail(std::move(*refused));
+    return result;
+}
+
+Result<TonightQuery, std::string> parse_tonight_query(std::string_view query) {
+    TonightQuery result;
+    auto refused = for_each_pair(query, [&](const std::string& key, const std::string& value) -> std::optional<std::string> {
+        if (key == "hours") return read_named_number(result.hours, key, value);
+        if (key == "min_alt") return read_named_number(result.min_alt, key, value);
+        if (key == "sun_max_alt") return read_named_number(result.sun_max_alt, key, value);
+        if (key == "all") {
+            if (result.all.has_value()) return duplicate(key);
+            if (value != "true" && value != "false") return "`all`: expected true or false";
+            result.all = value == "true";
+        }
+        return std::nullopt;
+    });
+    if (refused) return fail(std::move(*refused));
+    return result;
+}
+
+Result<TrackQuery, std::string> parse_track_query(std::string_view query) {
+    TrackQuery result;
+    auto refused = for_each_pair(query, [&](const std::string& key, const std::string& value) -> std::optional<std::string> {
+        if (key == "step_s") return read_named_number(result.step_s, key, value);
+        if (key == "sun_max_alt") return read_named_number(result.sun_max_alt, key, value);
+        if (key == "norad_id") {
+            if (result.norad_id.has_value()) return duplicate(key);
+            int64_t number = 0;
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+            if (error != std::errc{} || end != value.data() + value.size() || value.empty() || number < 0) {
+                return "`norad_id`: not a catalogue number";
+            }
+            result.norad_id = number;
+            return std::nullopt;
+        }
+        if (key == "from" || key == "to") {
+            std::optional<double>& field = key == "from" ? result.from_jd : result.to_jd;
+            if (field.has_value()) return duplicate(key);
+            field = jd_from_rfc3339(value);
+            if (!field) return "`" + key + "`: not an RFC 3339 date-time such as 2022-06-16T04:00:00Z";
+        }
+        return std::nullopt;
+    });
+    if (refused) return fail(std::move(*refused));
+    if (!result.from_jd) return fail(std::string("missing field `from`"));
+    if (!result.to_jd) return fail(std::string("missing field `to`"));
     return result;
 }
 

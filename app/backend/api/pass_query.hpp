@@ -1,6 +1,8 @@
 #pragma once
-// The query of a pass request: "days" and "min_alt".
+// The query strings of the pass routes: a pass list, tonight's passes, one pass's track.
+// Values are read as given; defaults and clamping belong to the routes.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,14 +11,39 @@
 
 namespace corvane {
 
-// The pass request's query parameters, as given (no defaults or clamping applied).
+// GET /api/v1/passes/{name}: "days", "min_alt" and "sun_max_alt".
 struct PassQuery {
     std::optional<double> days;
     std::optional<double> min_alt;
+    std::optional<double> sun_max_alt;
 };
 
-// Reads "days" and "min_alt" from a query string in the order the pairs appear; other names
-// are ignored. The error is the reason text, e.g. "invalid float literal".
+// Reads the pairs in the order they appear; other names are ignored. The error is the
+// reason text, e.g. "invalid float literal".
 Result<PassQuery, std::string> parse_pass_query(std::string_view query);
+
+// GET /api/v1/tonight: "hours", "min_alt", "sun_max_alt" and "all" (true or false).
+struct TonightQuery {
+    std::optional<double> hours;
+    std::optional<double> min_alt;
+    std::optional<double> sun_max_alt;
+    std::optional<bool> all;
+};
+
+// As parse_pass_query, but each reason names its parameter ("`hours`: invalid float literal").
+Result<TonightQuery, std::string> parse_tonight_query(std::string_view query);
+
+// GET /api/v1/passes/{name}/track: "from" and "to" (RFC 3339, as Julian Dates), "step_s",
+// "sun_max_alt", and "norad_id" (a catalogue number that picks among sets of one name).
+struct TrackQuery {
+    std::optional<double> from_jd;
+    std::optional<double> to_jd;
+    std::optional<double> step_s;
+    std::optional<double> sun_max_alt;
+    std::optional<int64_t> norad_id;
+};
+
+// Reasons name their parameter; "from" and "to" are required.
+Result<TrackQuery, std::string> parse_track_query(std::string_view query);
 
 }  // namespace corvane

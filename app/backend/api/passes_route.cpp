@@ -1,14 +1,13 @@
 #include "backend/api/passes_route.hpp"
 
+#include <algorithm>
 #include <cmath>
-#include <optional>
 #include <string>
 
-#include "backend/api/api_documents.hpp"
 #include "backend/api/pass_query.hpp"
-#include "backend/text/case.hpp"
-#include "backend/text/percent.hpp"
-#include "backend/text/utf8.hpp"
+#include "corvane/passes.hpp"
+#include "corvane/prepared_satellite.hpp"
+#include "corvane/visibility.hpp"
 
 namespace corvane {
 
@@ -23,40 +22,51 @@ double effective_days(const std::optional<double>& days) {
     return value;  // NaN stays NaN
 }
 
+}  // namespace
+
 double effective_min_alt(const std::optional<double>& min_alt) {
     if (!min_alt) return 10.0;
     return std::isnan(*min_alt) || *min_alt < 0.0 ? 0.0 : *min_alt;
 }
 
-}  // namespace
+double effective_sun_max_alt(const std::optional<double>& sun_max_alt) {
+    if (!sun_max_alt || std::isnan(*sun_max_alt)) return kDefaultSunMaxAltDeg;
+    return std::clamp(*sun_max_alt, -18.0, 0.0);
+}
 
 std::variant<PassSearch, ApiResponse> prepare_passes(std::string_view raw_name, std::string_view raw_query,
                                                      const ElementStore& tles, const ObserverCell& observer) {
-    const std::string name = percent_decode(raw_name);
-    if (!is_valid_utf8(name)) {
-        return ApiResponse{http::status::bad_request, kPlainTextType, "Invalid URL: Invalid UTF-8 in `name`"};
-    }
+    auto name = decode_satellite_name(raw_name);
+    if (auto* refusal = std::get_if<ApiResponse>(&name)) return std::move(*refusal);
     const auto query = parse_pass_query(raw_query);
     if (!query) {
         return ApiResponse{http::status::bad_request, kPlainTextType,
                            "Failed to deserialize query string: " + query.error()};
     }
+    auto matched = match_satellite(std::get<std::string>(name), tles);
+    if (auto* refusal = std::get_if<ApiResponse>(&matched)) return std::move(*refusal);
+    return PassSearch{std::get<MatchedSatellite>(std::move(matched)), observer.get(), effective_days(query->days),
+                      effective_min_alt(query->min_alt), effective_sun_max_alt(query->sun_max_alt)};
+}
 
-    const std::string needle = to_lower_utf8(name);
-    auto list = tles.read();
-    std::size_t index = 0;
-    while (index < list->size() && to_lower_utf8((*list)[index].name).find(needle) == std::string::npos) ++index;
-    if (index == list->size()) {
-        return ApiResponse{http::status::not_found, kJsonType, error_document("'" + name + "' not found")};
+PassReport run_pass_search(const PassSearch& search, double start_jd, const ParallelFor& parallel) {
+    const NamedElementSet& entry = search.satellite.entry();
+    PassReport report{search.days, search.min_peak_alt_deg, search.observer.name, entry.name, {}, std::nullopt};
+    // A set that cannot be initialised fails at every sample: no passes.
+    const auto satellite = PreparedSatellite::prepare(entry.set);
+    if (!satellite) return report;
+    auto found = search_passes(*satellite, ObserverSite(search.observer), start_jd, search.days,
+                               search.min_peak_alt_deg, parallel);
+    const LightCheck light(*satellite, search.observer, search.sun_max_alt_deg);
+    report.passes.reserve(found.passes.size());
+    for (TimedPass& timed : found.passes) {
+        const PassVisibility visibility = light.of_pass(timed);
+        report.passes.push_back({std::move(timed.pass), visibility});
     }
-    return PassSearch{std::move(list), index, observer.get(), effective_days(query->days),
-                      effective_min_alt(query->min_alt)};
+    report.decayed_jd = found.decayed_jd;
+    return report;
 }
 
-ApiResponse passes_answer(const PassSearch& search, std::vector<Pass> passes) {
-    const PassReport report{search.days, search.min_peak_alt_deg, search.observer.name, search.satellite().name,
-                            std::move(passes)};
-    return json_answer(pass_document(report));
-}
+ApiResponse passes_answer(const PassReport& report) { return json_answer(pass_document(report)); }
 
 }  // namespace corvane

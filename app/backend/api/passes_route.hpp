@@ -1,31 +1,36 @@
 #pragma once
 // GET "/api/v1/passes/{name}": the coming passes of the first element set whose name
-// contains the requested one. In two steps around the prediction itself, which the HTTP
-// layer runs off its connection threads: read and match the request, then write the answer.
+// contains the requested one, and how each can be seen. In two steps around the search
+// itself, which the HTTP layer runs off its connection threads: read and match the request,
+// then search and write the answer.
 
-#include <cstddef>
-#include <memory>
+#include <optional>
 #include <string_view>
 #include <variant>
-#include <vector>
 
+#include "backend/api/api_documents.hpp"
 #include "backend/api/response.hpp"
+#include "backend/api/satellite_match.hpp"
 #include "backend/elements/element_store.hpp"
 #include "backend/sky/observer_cell.hpp"
 #include "corvane/observer.hpp"
-#include "corvane/passes.hpp"
+#include "corvane/parallel_for.hpp"
 
 namespace corvane {
 
-// A request that named a set the store holds: everything the prediction needs.
+// The effective query values the pass routes share. A minimum altitude given below 0 (or
+// not a number) counts as 0; the default is 10. The Sun's highest altitude for darkness
+// defaults to -6 and is clamped to [-18, 0]; not a number counts as the default.
+double effective_min_alt(const std::optional<double>& min_alt);
+double effective_sun_max_alt(const std::optional<double>& sun_max_alt);
+
+// A request that named a set the store holds: everything the search needs.
 struct PassSearch {
-    std::shared_ptr<const ElementList> elements;  // the store's list, kept alive for the search
-    std::size_t index;                            // of the matched entry
+    MatchedSatellite satellite;
     Observer observer;
     double days;               // effective: 14 by default, clamped to [1, 30]; NaN stays NaN
-    double min_peak_alt_deg;   // effective: 10 by default, a given value raised to 0
-
-    const NamedElementSet& satellite() const { return (*elements)[index]; }
+    double min_peak_alt_deg;   // effective
+    double sun_max_alt_deg;    // effective
 };
 
 // The search for the raw (still percent-encoded) name segment and query, or the answer that
@@ -34,7 +39,11 @@ struct PassSearch {
 std::variant<PassSearch, ApiResponse> prepare_passes(std::string_view raw_name, std::string_view raw_query,
                                                      const ElementStore& tles, const ObserverCell& observer);
 
+// The search itself, from start_jd: the passes, how each can be seen and where the
+// satellite decayed. CPU-heavy; its scan may be shared out through `parallel`.
+PassReport run_pass_search(const PassSearch& search, double start_jd, const ParallelFor& parallel = {});
+
 // The pass document of a finished search.
-ApiResponse passes_answer(const PassSearch& search, std::vector<Pass> passes);
+ApiResponse passes_answer(const PassReport& report);
 
 }  // namespace corvane

@@ -3,9 +3,11 @@
 
 namespace corvane {
 
-ElementFetch element_service_fetch() {
+ElementFetch element_service_fetch(std::shared_ptr<const std::atomic<bool>> cancel) {
     // The settings are read once, when the loop starts.
-    return [source = TleSource::from_environment()] { return fetch_tles(source); };
+    TleSource source = TleSource::from_environment();
+    source.cancel = std::move(cancel);
+    return [source = std::move(source)] { return fetch_tles(source); };
 }
 
 }  // namespace corvane

@@ -3,6 +3,7 @@
 
 #include "backend/runtime/asio.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -19,7 +20,8 @@ inline constexpr std::chrono::seconds kElementRefreshPeriod{21600};
 using ElementFetch = std::function<Result<ElementList, std::string>()>;
 
 // The element service named by the environment (CORVANE_TLE_HOST, CORVANE_TLE_CA_FILE).
-ElementFetch element_service_fetch();
+// A download in progress gives up soon after `cancel` is set.
+ElementFetch element_service_fetch(std::shared_ptr<const std::atomic<bool>> cancel = {});
 
 // Logs "TLEs refreshed" (count) and swaps the store, or logs "TLE fetch failed" (error) and
 // keeps it; then waits the period, counted from the end of the attempt. The download runs

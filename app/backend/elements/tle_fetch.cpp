@@ -23,6 +23,11 @@ size_t append_body(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+// Called by libcurl about once a second, also while nothing arrives; non-zero aborts.
+int abort_when_cancelled(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(cancel)->load() ? 1 : 0;
+}
+
 std::string env_or(const char* name, std::string fallback) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0' ? std::string(value) : fallback;
@@ -63,6 +68,11 @@ Result<ElementList, std::string> fetch_tles(const TleSource& source) {
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, append_body);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
+    if (source.cancel) {
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, abort_when_cancelled);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, source.cancel.get());
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    }
 
     const CURLcode code = curl_easy_perform(h);
     if (code != CURLE_OK) {

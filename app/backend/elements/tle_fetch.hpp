@@ -1,7 +1,9 @@
 #pragma once
 // Download of the "visual" element sets from the element service over HTTPS.
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "backend/elements/element_store.hpp"
@@ -14,6 +16,8 @@ struct TleSource {
     std::string ca_file;                 // extra trusted certificates; empty: system store only
     std::chrono::milliseconds connect_timeout{30'000};
     std::chrono::milliseconds total_timeout{120'000};
+    // Once this is set, a download in progress gives up within about a second (a stop).
+    std::shared_ptr<const std::atomic<bool>> cancel;
 
     // https://<host>/NORAD/elements/gp.php?GROUP=visual&FORMAT=tle
     std::string url() const;

@@ -14,13 +14,12 @@
 #include "backend/api/passes_route.hpp"
 #include "backend/api/sky_route.hpp"
 #include "backend/api/tle_refresh_route.hpp"
-#include "backend/files/read_file.hpp"
+#include "backend/api/tonight_route.hpp"
+#include "backend/api/track_route.hpp"
 #include "backend/http/request_target.hpp"
-#include "backend/http/static_files.hpp"
 #include "backend/runtime/pool_parallel_for.hpp"
 #include "backend/runtime/run_blocking.hpp"
 #include "backend/text/case.hpp"
-#include "corvane/passes.hpp"
 #include "corvane/time.hpp"
 #include "logging/log.hpp"
 
@@ -31,8 +30,9 @@ namespace asio = boost::asio;
 namespace {
 
 constexpr std::string_view kPassesPrefix = "/api/v1/passes/";
+constexpr std::string_view kTrackSuffix = "/track";
 
-enum class Handler { health, observer, sky, sky_stream, tle_refresh, passes };
+enum class Handler { health, observer, sky, sky_stream, tle_refresh, passes, tonight, track };
 
 constexpr http::verb kRead[] = {http::verb::get, http::verb::head};
 constexpr http::verb kReadAndPut[] = {http::verb::get, http::verb::head, http::verb::put};
@@ -53,8 +53,11 @@ constexpr Route kRoutes[] = {
     {"/api/v1/sky/celestials", Handler::sky, kRead},
     {"/api/v1/sky/satellites", Handler::sky, kRead},
     {"/api/v1/tle/refresh", Handler::tle_refresh, kPost},
+    {"/api/v1/tonight", Handler::tonight, kRead},
 };
+// Matched by their prefix below: "{name}" and "{name}/track".
 constexpr Route kPassesRoute{kPassesPrefix, Handler::passes, kRead};
+constexpr Route kTrackRoute{kPassesPrefix, Handler::track, kRead};
 // The page files answer reads only.
 constexpr std::span<const http::verb> kStaticMethods = kRead;
 
@@ -94,11 +97,9 @@ HttpResponse method_not_allowed(const HttpRequest& request, std::span<const http
     return response;
 }
 
-// A DNS-rebound page reaches us under its own host name; only our loopback names pass.
-bool host_allowed(const HttpRequest& request, uint16_t port) {
-    const auto found = request.find(http::field::host);
-    if (found == request.end()) return false;
-    const std::string_view host = to_std(found->value());
+// A DNS-rebound page reaches us under its own host name; only our loopback names pass, with
+// our port. The same rule holds for the authority of an absolute-form target.
+bool authority_allowed(std::string_view host, uint16_t port) {
     const std::size_t colon = host.rfind(':');
     if (colon == std::string_view::npos) return false;
     const std::string_view name = host.substr(0, colon);
@@ -118,23 +119,36 @@ std::optional<std::string_view> header_value(const HttpRequest& request, http::f
     return to_std(found->value());
 }
 
+bool is_html(std::string_view content_type) { return content_type.find("text/html") != std::string_view::npos; }
+
 // The page's HTML must be fetched anew after an update; scripts and styles are versioned by it.
 void no_cache_html(HttpResponse& response) {
     const auto found = response.find(http::field::content_type);
-    if (found != response.end() && to_std(found->value()).find("text/html") != std::string_view::npos) {
+    if (found != response.end() && is_html(to_std(found->value()))) {
         response.set(http::field::cache_control, "no-cache");
     }
 }
 
-HttpResponse static_response(const HttpRequest& request, const std::filesystem::path& root,
-                             std::string_view path) {
+HttpResponse static_response(const HttpRequest& request, PageFiles& files, std::string_view path) {
     if (!allows(kStaticMethods, request.method())) return method_not_allowed(request, kStaticMethods);
-    const auto file = resolve_static_path(root, path);
+    auto file = files.find(path);
     if (!file) return respond(request, http::status::not_found);
-    auto bytes = read_whole_file(*file);
-    if (!bytes) return respond(request, http::status::not_found);
+
+    const auto now_s = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch()).count();
+    if (still_current(*file, header_value(request, http::field::if_none_match),
+                      header_value(request, http::field::if_modified_since), now_s)) {
+        // The client's copy stands: validators and caching rule, no body, no type.
+        HttpResponse response = respond(request, http::status::not_modified);
+        response.set(http::field::etag, file->etag);
+        response.set(http::field::last_modified, file->last_modified);
+        if (is_html(file->content_type)) response.set(http::field::cache_control, "no-cache");
+        return response;
+    }
     HttpResponse response =
-        respond(request, http::status::ok, content_type_for(*file), std::move(bytes).value());
+        respond(request, http::status::ok, file->content_type, SharedText(std::move(file->bytes)));
+    response.set(http::field::etag, file->etag);
+    response.set(http::field::last_modified, file->last_modified);
     no_cache_html(response);
     return response;
 }
@@ -155,7 +169,7 @@ Router::Router(RouterParts parts, std::optional<std::filesystem::path> static_di
     std::error_code ec;
     if (static_dir && std::filesystem::is_directory(*static_dir, ec)) {
         auto canonical = std::filesystem::canonical(*static_dir, ec);
-        if (!ec) static_dir_ = std::move(canonical);
+        if (!ec) page_files_ = std::make_shared<PageFiles>(std::move(canonical));
     }
 }
 
@@ -179,11 +193,14 @@ asio::awaitable<RouteOutcome> Router::handle(HttpRequest request) const {
     const bool failed = !outcome;
     if (failed) outcome = respond(request, http::status::internal_server_error);
 
-    // A HEAD answer keeps the length of the body it leaves out; the stream's head has none.
+    // A HEAD answer keeps the length of the body it leaves out; the stream's head has none,
+    // and a 304 speaks of the copy the client holds, whose length it knows.
     if (auto* response = std::get_if<HttpResponse>(&*outcome)) {
         const auto type = response->find(http::field::content_type);
         const bool streamed = type != response->end() && to_std(type->value()) == "text/event-stream";
-        if (!streamed) response->content_length(response->body().size());
+        if (!streamed && response->result() != http::status::not_modified) {
+            response->content_length(response->body().size());
+        }
         if (request.method() == http::verb::head) response->body().clear();
     }
 
@@ -210,9 +227,13 @@ asio::awaitable<RouteOutcome> Router::handle(HttpRequest request) const {
 }
 
 asio::awaitable<RouteOutcome> Router::dispatch(const HttpRequest& request) const {
-    if (!host_allowed(request, port_)) co_return respond(request, http::status::forbidden);
+    // One Host only: with two, a check of the first and a reader of the last would disagree.
+    if (request.count(http::field::host) > 1) co_return respond(request, http::status::bad_request);
+    const auto host = header_value(request, http::field::host);
+    if (!host || !authority_allowed(*host, port_)) co_return respond(request, http::status::forbidden);
 
-    const auto [path, query] = split_target(to_std(request.target()));
+    const auto [path, query, authority] = split_target(to_std(request.target()));
+    if (authority && !authority_allowed(*authority, port_)) co_return respond(request, http::status::forbidden);
 
     const Route* route = nullptr;
     for (const Route& candidate : kRoutes) {
@@ -224,15 +245,20 @@ asio::awaitable<RouteOutcome> Router::dispatch(const HttpRequest& request) const
     std::string_view name_segment;
     if (!route && path.starts_with(kPassesPrefix)) {
         name_segment = path.substr(kPassesPrefix.size());
-        if (!name_segment.empty() && name_segment.find('/') == std::string_view::npos) route = &kPassesRoute;
+        const Route* matched = &kPassesRoute;
+        if (name_segment.ends_with(kTrackSuffix)) {
+            name_segment.remove_suffix(kTrackSuffix.size());
+            matched = &kTrackRoute;
+        }
+        if (!name_segment.empty() && name_segment.find('/') == std::string_view::npos) route = matched;
     }
 
     if (!route) {
         // The API's own namespace never falls through to the page files.
-        if (path == "/api" || path.starts_with("/api/") || !static_dir_) {
+        if (path == "/api" || path.starts_with("/api/") || !page_files_) {
             co_return respond(request, http::status::not_found);
         }
-        co_return static_response(request, *static_dir_, path);
+        co_return static_response(request, *page_files_, path);
     }
     if (!allows(route->methods, request.method())) co_return method_not_allowed(request, route->methods);
 
@@ -265,6 +291,12 @@ asio::awaitable<RouteOutcome> Router::dispatch(const HttpRequest& request) const
 
         case Handler::passes:
             co_return co_await get_passes(request, name_segment, query);
+
+        case Handler::tonight:
+            co_return co_await get_tonight(request, query);
+
+        case Handler::track:
+            co_return co_await get_track(request, name_segment, query);
     }
     co_return respond(request, http::status::not_found);
 }
@@ -289,11 +321,31 @@ asio::awaitable<HttpResponse> Router::get_passes(const HttpRequest& request, std
     // A month of passes takes a while: keep it off the threads that serve connections.
     // The search's scan is shared out over the same pool, so requests add no threads.
     const ParallelFor parallel = pool_parallel_for(*parts_.compute, search_helpers());
-    std::vector<Pass> passes = co_await run_blocking(*parts_.compute, [&] {
-        return predict_passes(search.satellite().set, search.observer, start_jd, search.days,
-                              search.min_peak_alt_deg, parallel);
-    });
-    co_return respond(request, passes_answer(search, std::move(passes)));
+    PassReport report =
+        co_await run_blocking(*parts_.compute, [&] { return run_pass_search(search, start_jd, parallel); });
+    co_return respond(request, passes_answer(report));
+}
+
+asio::awaitable<HttpResponse> Router::get_tonight(const HttpRequest& request, std::string_view raw_query) const {
+    auto prepared = prepare_tonight(raw_query, *parts_.tles, *parts_.observer);
+    if (auto* refusal = std::get_if<ApiResponse>(&prepared)) co_return respond(request, std::move(*refusal));
+    const TonightRequest& tonight = std::get<TonightRequest>(prepared);
+
+    const double start_jd = Time::from_epoch(std::chrono::system_clock::now()).jd_utc;
+    // Every satellite's search, shared out over the compute pool like a pass search's scan.
+    const ParallelFor parallel = pool_parallel_for(*parts_.compute, search_helpers());
+    ApiResponse answer =
+        co_await run_blocking(*parts_.compute, [&] { return tonight_answer(tonight, start_jd, parallel); });
+    co_return respond(request, std::move(answer));
+}
+
+asio::awaitable<HttpResponse> Router::get_track(const HttpRequest& request, std::string_view raw_name,
+                                                std::string_view raw_query) const {
+    auto prepared = prepare_track(raw_name, raw_query, *parts_.tles, *parts_.observer);
+    if (auto* refusal = std::get_if<ApiResponse>(&prepared)) co_return respond(request, std::move(*refusal));
+    const TrackRequest& track = std::get<TrackRequest>(prepared);
+    ApiResponse answer = co_await run_blocking(*parts_.compute, [&] { return track_answer(track); });
+    co_return respond(request, std::move(answer));
 }
 
 Router build_router(RouterParts parts, std::optional<std::filesystem::path> static_dir, uint16_t listening_port) {

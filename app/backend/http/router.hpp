@@ -1,6 +1,7 @@
 #pragma once
 // Request handling for the backend: the route table of the API under "/api", the optional
-// page directory, the Host check and the request logging. It knows nothing of sockets: a
+// page directory (answered from memory, with 304 for a current copy), the Host check and
+// the request logging. It knows nothing of sockets: a
 // session hands it a parsed request and writes out what comes back.
 
 #include "backend/runtime/asio.hpp"
@@ -15,15 +16,13 @@
 #include <boost/beast/http.hpp>
 
 #include "backend/elements/element_store.hpp"
+#include "backend/http/log_target.hpp"
+#include "backend/http/page_files.hpp"
 #include "backend/http/shared_text_body.hpp"
 #include "backend/sky/observer_cell.hpp"
 #include "backend/sky/snapshot_channel.hpp"
 
 namespace corvane {
-
-// The HTTP layer's own log target, apart from the application's: the default filter keeps
-// its DEBUG events out and lets its errors through.
-inline constexpr std::string_view kHttpLogTarget = "corvane_http";
 
 using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
 // A snapshot answer shares the published rendering; every other answer owns its body.
@@ -55,15 +54,18 @@ public:
     // Never fails: every problem becomes a status. Pass searches run on the compute pool.
     boost::asio::awaitable<RouteOutcome> handle(HttpRequest request) const;
 
-    bool serves_static() const { return static_dir_.has_value(); }
+    bool serves_static() const { return page_files_ != nullptr; }
 
 private:
     boost::asio::awaitable<RouteOutcome> dispatch(const HttpRequest& request) const;
     boost::asio::awaitable<HttpResponse> get_passes(const HttpRequest& request, std::string_view raw_name,
                                                     std::string_view raw_query) const;
+    boost::asio::awaitable<HttpResponse> get_tonight(const HttpRequest& request, std::string_view raw_query) const;
+    boost::asio::awaitable<HttpResponse> get_track(const HttpRequest& request, std::string_view raw_name,
+                                                   std::string_view raw_query) const;
 
     RouterParts parts_;
-    std::optional<std::filesystem::path> static_dir_;  // canonical form
+    std::shared_ptr<PageFiles> page_files_;  // over the canonical directory; null: no page service
     uint16_t port_;
 };
 

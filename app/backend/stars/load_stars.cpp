@@ -9,12 +9,33 @@
 
 namespace corvane {
 
-Result<std::vector<Star>, std::string> read_star_catalog(const std::filesystem::path& path) {
-    auto text = read_whole_file(path);
-    if (!text) return fail(text.error().message());
-    auto stars = parse_star_catalog(*text);
+namespace {
+
+Result<std::vector<Star>, std::string> parse_catalog_file(const std::filesystem::path& path, std::string_view text) {
+    auto stars = parse_star_catalog(text);
     if (!stars) return fail(path.string() + ": " + stars.error());
     return std::move(stars).value();
+}
+
+// Reads a candidate whole, or refuses it with the reason in the log. Missing and unreadable
+// files stay silent: trying the next place is the ordinary course of the search.
+Result<std::vector<Star>, std::string> read_candidate(const std::filesystem::path& path) {
+    auto text = read_regular_file(path, kStarCatalogMaxBytes);
+    if (!text) {
+        if (text.error().refused()) {
+            log::warn("star catalog skipped", {{"path", path.string()}, {"reason", text.error().reason}});
+        }
+        return fail(text.error().message());
+    }
+    return parse_catalog_file(path, *text);
+}
+
+}  // namespace
+
+Result<std::vector<Star>, std::string> read_star_catalog(const std::filesystem::path& path) {
+    auto text = read_regular_file(path, kStarCatalogMaxBytes);
+    if (!text) return fail(text.error().message());
+    return parse_catalog_file(path, *text);
 }
 
 std::vector<std::filesystem::path> star_catalog_candidates() {
@@ -30,7 +51,7 @@ std::vector<std::filesystem::path> star_catalog_candidates() {
 
 std::vector<Star> load_stars_from(const std::vector<std::filesystem::path>& candidates) {
     for (const std::filesystem::path& path : candidates) {
-        auto stars = read_star_catalog(path);
+        auto stars = read_candidate(path);
         if (!stars) continue;
         log::info("star catalog loaded", {{"count", stars->size()}, {"path", path.string()}});
         return std::move(stars).value();

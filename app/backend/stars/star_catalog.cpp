@@ -306,7 +306,9 @@ private:
             // An exponent too long to read is beyond any double either way.
             if (res.ec != std::errc()) return *e == '-';
         }
-        return point + exponent < 0;
+        // point + exponent < 0, written so that an exponent near the 64-bit limits cannot
+        // overflow (the position is bounded by the length of the text).
+        return exponent < -point;
     }
 
     bool hip_value(int32_t& hip) {

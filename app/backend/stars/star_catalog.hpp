@@ -1,6 +1,7 @@
 #pragma once
 // The star catalogue file: a JSON array of stars, read whole or not at all.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ namespace corvane {
 // rejects the whole text. The error names what failed and the byte offset.
 Result<std::vector<Star>, std::string> parse_star_catalog(std::string_view text);
 
+// A catalogue is a regular file of at most this size.
+inline constexpr std::uint64_t kStarCatalogMaxBytes = 64ull * 1024 * 1024;
+
 // Reads a whole catalogue file and parses it; the error names the path.
 Result<std::vector<Star>, std::string> read_star_catalog(const std::filesystem::path& path);
 
@@ -26,8 +30,9 @@ Result<std::vector<Star>, std::string> read_star_catalog(const std::filesystem::
 std::vector<std::filesystem::path> star_catalog_candidates();
 
 // The first candidate that reads as a catalogue wins ("star catalog loaded" with count
-// and path); files that fail are skipped silently. No usable file: "star catalog not
-// found" and an empty list.
+// and path). Missing, unreadable and invalid files are skipped silently; one that is not a
+// regular file or is too large is skipped with "star catalog skipped" (path, reason). No
+// usable file: "star catalog not found" and an empty list.
 std::vector<Star> load_stars_from(const std::vector<std::filesystem::path>& candidates);
 std::vector<Star> load_stars();
 

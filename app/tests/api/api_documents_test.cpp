@@ -29,21 +29,58 @@ TEST(PassDocument, RoundsHalvesAwayFromZero) {
     }
 }
 
+constexpr double kJd = 2460374.794548611;  // 2024-03-05T07:04:09Z
+
 TEST(PassDocument, KeysSortedAndEntriesRounded) {
-    PassReport report{14.0, 10.0, "Atlanta, GA", "ISS (ZARYA)", {}};
+    PassReport report{14.0, 10.0, "Atlanta, GA", "ISS (ZARYA)", {}, std::nullopt};
     EXPECT_EQ(pass_document(report),
-              R"j({"days":14.0,"min_peak_alt_deg":10.0,"observer":"Atlanta, GA","passes":[],"satellite":"ISS (ZARYA)"})j");
+              R"j({"days":14.0,"decayed_utc":null,"min_peak_alt_deg":10.0,"observer":"Atlanta, GA","passes":[],)j"
+              R"j("satellite":"ISS (ZARYA)"})j");
 
     report.days = std::nan("");
-    report.passes = {Pass{"2024-03-05T07:04:09Z", "2024-03-05T07:09:40Z", "2024-03-05T07:11:12Z",
-                          0.0, 45.25, 22.99, 338.0, 423.5},
-                     Pass{"r", "p", "s", -90.0, 10.04, 23.0, 359.9, 61.0}};
+    report.decayed_jd = kJd + 60.5 / 86400;
+    PassVisibility seen{LightState::eclipsed, LightState::visible, LightState::daylight, true,
+                        kJd + 30.9 / 86400, kJd + 200.5 / 86400, 45.25};
+    report.passes = {ReportedPass{Pass{"2024-03-05T07:04:09Z", "2024-03-05T07:09:40Z", "2024-03-05T07:11:12Z",
+                                       0.0, 45.25, 22.99, 338.0, 423.5},
+                                  seen},
+                     ReportedPass{Pass{"r", "p", "s", -90.0, 10.04, 23.0, 359.9, 61.0}, PassVisibility{}}};
     EXPECT_EQ(pass_document(report),
-              R"j({"days":null,"min_peak_alt_deg":10.0,"observer":"Atlanta, GA","passes":[)j"
+              R"j({"days":null,"decayed_utc":"2024-03-05T07:05:09Z","min_peak_alt_deg":10.0,"observer":"Atlanta, GA","passes":[)j"
               R"j({"duration_s":424.0,"peak_alt_deg":45.3,"peak_dir":"N","peak_utc":"2024-03-05T07:09:40Z",)j"
-              R"j("rise_dir":"N","rise_utc":"2024-03-05T07:04:09Z","set_dir":"N","set_utc":"2024-03-05T07:11:12Z"},)j"
+              R"j("rise_dir":"N","rise_utc":"2024-03-05T07:04:09Z","set_dir":"N","set_utc":"2024-03-05T07:11:12Z",)j"
+              R"j("visibility":{"end_utc":"2024-03-05T07:07:29Z","max_alt_deg":45.3,"peak":"visible","rise":"eclipsed",)j"
+              R"j("set":"daylight","start_utc":"2024-03-05T07:04:39Z","visible":true}},)j"
               R"j({"duration_s":61.0,"peak_alt_deg":10.0,"peak_dir":"NE","peak_utc":"p","rise_dir":"W",)j"
-              R"j("rise_utc":"r","set_dir":"N","set_utc":"s"}],"satellite":"ISS (ZARYA)"})j");
+              R"j("rise_utc":"r","set_dir":"N","set_utc":"s","visibility":{"end_utc":null,"max_alt_deg":null,)j"
+              R"j("peak":"daylight","rise":"daylight","set":"daylight","start_utc":null,"visible":false}}],)j"
+              R"j("satellite":"ISS (ZARYA)"})j");
+}
+
+TEST(TonightDocument, EntriesCarryTheirSatellite) {
+    TonightReport report{kJd + 0.5 / 86400, 24.0, "Atlanta, GA", {}};
+    EXPECT_EQ(tonight_document(report),
+              R"j({"from_utc":"2024-03-05T07:04:09Z","hours":24.0,"observer":"Atlanta, GA","passes":[]})j");
+    report.passes = {TonightEntry{"ISS (ZARYA)", 25544,
+                                  ReportedPass{Pass{"a", "b", "c", 90.0, 12.34, 180.0, 270.0, 100.4},
+                                               PassVisibility{LightState::visible, LightState::visible,
+                                                              LightState::visible, true, kJd, kJd, 12.34}}}};
+    EXPECT_EQ(tonight_document(report),
+              R"j({"from_utc":"2024-03-05T07:04:09Z","hours":24.0,"observer":"Atlanta, GA","passes":[)j"
+              R"j({"duration_s":100.0,"norad_id":25544,"peak_alt_deg":12.3,"peak_dir":"S","peak_utc":"b",)j"
+              R"j("rise_dir":"E","rise_utc":"a","satellite":"ISS (ZARYA)","set_dir":"W","set_utc":"c",)j"
+              R"j("visibility":{"end_utc":"2024-03-05T07:04:09Z","max_alt_deg":12.3,"peak":"visible",)j"
+              R"j("rise":"visible","set":"visible","start_utc":"2024-03-05T07:04:09Z","visible":true}}]})j");
+}
+
+TEST(TrackDocument, PointsInOrder) {
+    EXPECT_EQ(track_document("ISS", {}), R"({"points":[],"satellite":"ISS"})");
+    const double jd = kJd + 0.2 / 86400;  // written to the nearest second
+    EXPECT_EQ(track_document("ISS", {{jd, {{0.5, 359.25}, LightState::eclipsed}},
+                                     {jd + 10.0 / 86400, {{12.0, 1.0}, LightState::visible}}}),
+              R"j({"points":[{"altitude_deg":0.5,"azimuth_deg":359.25,"state":"eclipsed","t_utc":"2024-03-05T07:04:09Z"},)j"
+              R"j({"altitude_deg":12.0,"azimuth_deg":1.0,"state":"visible","t_utc":"2024-03-05T07:04:19Z"}],)j"
+              R"j("satellite":"ISS"})j");
 }
 
 TEST(SmallDocuments, ExactText) {

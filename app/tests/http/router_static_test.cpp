@@ -75,6 +75,47 @@ TEST_F(StaticPagesTest, ServesFilesWithTheirTypes) {
     EXPECT_TRUE(head.body().empty());
 }
 
+TEST_F(StaticPagesTest, ACurrentCopyGets304) {
+    for (const char* target : {"/", "/app.js"}) {
+        SCOPED_TRACE(target);
+        const auto full = get(*router_, target);
+        ASSERT_EQ(full.result_int(), 200);
+        const std::string etag = header(full, http::field::etag);
+        const std::string modified = header(full, http::field::last_modified);
+        ASSERT_NE(etag, "<none>");
+        ASSERT_NE(modified, "<none>");
+        const std::string cache = header(full, http::field::cache_control);
+
+        struct Case { http::verb method; http::field field; std::string value; int status; };
+        for (const Case& c : {Case{http::verb::get, http::field::if_none_match, etag, 304},
+                              {http::verb::head, http::field::if_none_match, etag, 304},
+                              {http::verb::get, http::field::if_none_match, "\"stale\"", 200},
+                              {http::verb::get, http::field::if_modified_since, modified, 304},
+                              {http::verb::get, http::field::if_modified_since, "Thu, 01 Jan 1970 00:00:00 GMT", 200},
+                              {http::verb::get, http::field::if_modified_since, "garbage", 200}}) {
+            auto r = request(c.method, target);
+            r.set(c.field, c.value);
+            const auto response = call(*router_, std::move(r));
+            EXPECT_EQ(response.result_int(), c.status) << c.value;
+            EXPECT_EQ(header(response, http::field::etag), etag) << c.value;
+            EXPECT_EQ(header(response, http::field::last_modified), modified) << c.value;
+            // HTML keeps its no-cache rule in a 304 too.
+            EXPECT_EQ(header(response, http::field::cache_control), cache) << c.value;
+            if (c.status == 304) {
+                EXPECT_TRUE(response.body().empty());
+                EXPECT_EQ(header(response, http::field::content_length), "<none>");
+                EXPECT_EQ(header(response, http::field::content_type), "<none>");
+            } else if (c.method == http::verb::get) {
+                EXPECT_EQ(response.body(), full.body().view());
+            }
+        }
+    }
+    // The API answers are never conditional.
+    auto r = request(http::verb::get, "/api/v1/health");
+    r.set(http::field::if_none_match, "*");
+    EXPECT_EQ(call(*router_, std::move(r)).result_int(), 200);
+}
+
 TEST_F(StaticPagesTest, NeverLeavesTheDirectory) {
     for (const char* target : {"/missing.js", "/../secret.txt", "/sub/../../secret.txt", "/%2e%2e/secret.txt",
                                "/%2E%2E/secret.txt", "/sub/%2e%2e/%2e%2e/secret.txt", "/..%2fsecret.txt",

@@ -58,7 +58,9 @@ TEST_F(RouterTest, OtherMethodsGet405WithAllow) {
                          {http::verb::post, "/api/v1/sky/satellites", "GET, HEAD"},
                          {http::verb::get, "/api/v1/tle/refresh", "POST"},
                          {http::verb::head, "/api/v1/tle/refresh", "POST"},
-                         {http::verb::patch, "/api/v1/passes/iss", "GET, HEAD"}}) {
+                         {http::verb::patch, "/api/v1/passes/iss", "GET, HEAD"},
+                         {http::verb::post, "/api/v1/passes/iss/track", "GET, HEAD"},
+                         {http::verb::delete_, "/api/v1/tonight", "GET, HEAD"}}) {
         auto response = call(router, request(c.method, c.target));
         EXPECT_EQ(response.result_int(), 405) << c.target;
         EXPECT_EQ(header(response, http::field::allow), c.allow) << c.target;
@@ -68,7 +70,9 @@ TEST_F(RouterTest, OtherMethodsGet405WithAllow) {
 
 TEST_F(RouterTest, UnknownPathsGet404WithEmptyBody) {
     for (const char* target : {"/api/v2/health", "/api/v1/health/", "/api/v1/passes/", "/api/v1/passes/a/b",
-                               "/api", "/api/", "/", "/index.html", "/api/v1/%68ealth"}) {
+                               "/api/v1/passes/x/other", "/api/v1/passes//track", "/api/v1/passes/a/b/track",
+                               "/api/v1/passes/x/track/", "/api/v1/tonight/", "/api", "/api/", "/", "/index.html",
+                               "/api/v1/%68ealth"}) {
         auto response = get(router, target);
         EXPECT_EQ(response.result_int(), 404) << target;
         EXPECT_TRUE(response.body().empty()) << target;
@@ -161,6 +165,33 @@ TEST_F(RouterTest, HostMustBeOurLoopbackNameWithOurPort) {
     }
 }
 
+TEST_F(RouterTest, OneHostOnlyAndAnAbsoluteTargetNamesUsToo) {
+    // Whichever Host a reader took, two of them are one too many.
+    for (const auto& [first, second] : {std::pair{"127.0.0.1:13742", "evil.example"},
+                                        {"evil.example", "127.0.0.1:13742"},
+                                        {"127.0.0.1:13742", "127.0.0.1:13742"}}) {
+        auto r = request(http::verb::get, "/api/v1/health", first);
+        r.insert(http::field::host, second);
+        EXPECT_EQ(call(router, std::move(r)).result_int(), 400) << first << " + " << second;
+    }
+    // The authority of an absolute-form target is held to the Host rule; the path then routes as usual.
+    struct Case { const char* target; int status; };
+    for (const Case c : {Case{"http://127.0.0.1:13742/api/v1/health", 200},
+                         {"http://LOCALHOST:13742/api/v1/health", 200},
+                         {"HTTP://127.0.0.1:13742/api/v1/health", 200},
+                         {"http://127.0.0.1:13742/api/v1/nothing", 404},
+                         {"http://evil.example/api/v1/health", 403},
+                         {"http://evil.example:13742/api/v1/health", 403},
+                         {"http://127.0.0.1:80/api/v1/health", 403},
+                         {"http://127.0.0.1:13742@evil.example/api/v1/health", 403},
+                         {"https://evil.example/api/v1/sky/stream", 403},
+                         {"http:///api/v1/health", 403}}) {
+        auto outcome = run(router, request(http::verb::get, c.target));
+        ASSERT_TRUE(std::holds_alternative<HttpResponse>(outcome)) << c.target;
+        EXPECT_EQ(std::get<HttpResponse>(outcome).result_int(), c.status) << c.target;
+    }
+}
+
 TEST_F(RouterTest, PassSearchFindsTheFirstContainingName) {
     struct Case { std::initializer_list<const char*> store; const char* target; int status; const char* found; };
     for (const Case& c : {Case{{"NOAA 19", "ISS (ZARYA)"}, "/api/v1/passes/iss", 200, "ISS (ZARYA)"},
@@ -188,20 +219,22 @@ TEST_F(RouterTest, PassSearchFindsTheFirstContainingName) {
 TEST_F(RouterTest, PassQueryValuesAndErrors) {
     state.tles->replace(renamed_sets({"ISS (ZARYA)"}));
     struct Case { const char* query; int status; const char* expected; };
-    for (const Case c : {Case{"", 200, R"({"days":14.0,"min_peak_alt_deg":10.0,"observer":)"},
-                         {"?days=0.5&foo=bar", 200, R"({"days":1.0,"min_peak_alt_deg":10.0,)"},
+    for (const Case c : {Case{"", 200, R"({"days":14.0,"decayed_utc":null,"min_peak_alt_deg":10.0,"observer":)"},
+                         {"?days=0.5&foo=bar", 200, R"({"days":1.0,"decayed_utc":null,"min_peak_alt_deg":10.0,)"},
                          {"?days=45", 200, R"({"days":30.0,)"},
                          {"?days=inf", 200, R"({"days":30.0,)"},
-                         {"?days=2.5&min_alt=-5", 200, R"({"days":2.5,"min_peak_alt_deg":0.0,)"},
-                         {"?days=1&min_alt=NaN", 200, R"({"days":1.0,"min_peak_alt_deg":0.0,)"},
-                         {"?days=1&min_alt=0", 200, R"({"days":1.0,"min_peak_alt_deg":0.0,)"},
-                         {"?days=1&min_alt=1e1", 200, R"({"days":1.0,"min_peak_alt_deg":10.0,)"},
+                         {"?days=2.5&min_alt=-5", 200, R"({"days":2.5,"decayed_utc":null,"min_peak_alt_deg":0.0,)"},
+                         {"?days=1&min_alt=NaN", 200, R"({"days":1.0,"decayed_utc":null,"min_peak_alt_deg":0.0,)"},
+                         {"?days=1&min_alt=0", 200, R"({"days":1.0,"decayed_utc":null,"min_peak_alt_deg":0.0,)"},
+                         {"?days=1&min_alt=1e1&sun_max_alt=-12", 200, R"({"days":1.0,"decayed_utc":null,"min_peak_alt_deg":10.0,)"},
                          {"?days=nan", 200, R"({"days":null,)"},
                          {"?days=abc", 400, "Failed to deserialize query string: invalid float literal"},
                          {"?days=0x10", 400, "Failed to deserialize query string: invalid float literal"},
                          {"?min_alt=%201", 400, "Failed to deserialize query string: invalid float literal"},
                          {"?days=", 400, "Failed to deserialize query string: cannot parse float from empty string"},
-                         {"?days=1&days=1", 400, "Failed to deserialize query string: duplicate field `days`"}}) {
+                         {"?days=1&days=1", 400, "Failed to deserialize query string: duplicate field `days`"},
+                         {"?sun_max_alt=dark", 400, "Failed to deserialize query string: invalid float literal"},
+                         {"?sun_max_alt=", 400, "Failed to deserialize query string: cannot parse float from empty string"}}) {
         const std::string target = std::string("/api/v1/passes/iss") + c.query;
         auto response = get(router, target);
         EXPECT_EQ(response.result_int(), c.status) << target;

@@ -5,6 +5,7 @@
 #include "service_test_support.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <regex>
@@ -52,7 +53,46 @@ TEST_F(ServerProgram, ServesAndExitsCleanlyOnStopSignals) {
 
         server.signal(sig);
         EXPECT_EQ(server.wait_exit(std::chrono::seconds(10)), 0);
+        // An orderly stop, not the watchdog's forced exit.
+        EXPECT_NE(server.out().find("embedded backend stopped"), std::string::npos) << server.out();
+        EXPECT_EQ(server.out().find("did not stop in time"), std::string::npos) << server.out();
     }
+}
+
+TEST_F(ServerProgram, AStopSignalCountsFromTheFirstMoment) {
+    // However early it comes, while starting or just after, it ends the program in order.
+    for (const auto delay : {std::chrono::milliseconds(0), std::chrono::milliseconds(5), std::chrono::milliseconds(30)}) {
+        SCOPED_TRACE(delay.count());
+        ChildProcess server({server_binary().string(), "--port", "0"}, test_dir("server-early"));
+        ASSERT_TRUE(server.started());
+        std::this_thread::sleep_for(delay);
+        server.signal(SIGTERM);
+        const auto status = server.wait_exit(std::chrono::seconds(10));
+        // Before the signal is blocked the default action ends it (128 + 15); after, a clean 0.
+        ASSERT_TRUE(status == 0 || status == 128 + SIGTERM) << (status ? *status : -1);
+        EXPECT_EQ(server.out().find("did not stop in time"), std::string::npos) << server.out();
+    }
+}
+
+TEST_F(ServerProgram, ACatalogueThatIsNoRegularFileCannotHoldTheStart) {
+    const fs::path dir = test_dir("server-fifo");
+    fs::create_directories(dir);
+    const fs::path fifo = dir / "catalog.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& catalog : {fifo, fs::path("/dev/zero")}) {
+        SCOPED_TRACE(catalog.string());
+        ::setenv("CORVANE_STAR_CATALOG", catalog.c_str(), 1);
+        ChildProcess server({server_binary().string(), "--port", "0"}, dir / "out");
+        ::unsetenv("CORVANE_STAR_CATALOG");
+        ASSERT_TRUE(server.started());
+        const auto out = server.wait_for_output("in a browser", std::chrono::seconds(10));
+        EXPECT_NE(out.find("star catalog skipped"), std::string::npos) << out;
+        EXPECT_NE(out.find("not a regular file"), std::string::npos) << out;
+        ASSERT_TRUE(announced_port(out)) << out << server.err();
+        server.signal(SIGTERM);
+        EXPECT_EQ(server.wait_exit(std::chrono::seconds(10)), 0);
+    }
+    fs::remove_all(dir);
 }
 
 TEST_F(ServerProgram, TakenPortExitsWithStatusOne) {
@@ -63,8 +103,8 @@ TEST_F(ServerProgram, TakenPortExitsWithStatusOne) {
     ASSERT_TRUE(server.started());
     EXPECT_EQ(server.wait_exit(std::chrono::seconds(10)), 1);
     EXPECT_NE(server.err().find("bind: "), std::string::npos) << server.err();
-    // The address is logged before the bind is tried.
-    EXPECT_NE(server.out().find("embedded backend listening"), std::string::npos) << server.out();
+    // Only a socket that really listens is announced.
+    EXPECT_EQ(server.out().find("embedded backend listening"), std::string::npos) << server.out();
 }
 
 TEST_F(ServerProgram, UnknownArgumentsAreRefused) {

@@ -69,7 +69,7 @@ TEST(ServiceStream, FirstFrameIsTheCurrentSnapshotInDeclaredOrder) {
 
 TEST(ServiceStream, KeepAliveUntilTheFirstSnapshotThenSkyEvents) {
     BackendOptions options = quiet_options();
-    options.keep_alive = std::chrono::milliseconds(200);
+    options.server.session.stream_keep_alive = std::chrono::milliseconds(200);
     TestBackend backend(options);
 
     HttpClient client(backend.port);

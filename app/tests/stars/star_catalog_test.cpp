@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "backend/files/paths.hpp"
@@ -45,6 +46,9 @@ TEST(StarCatalog, AcceptsTheFormat) {
              {R"([{"h\u0069p":7,"ra_deg":0,"dec_deg":0,"mag":0}])", {{7, std::nullopt, 0, 0, 0}}},
              {R"([[1,null,12345678901234567890,1E2,-0.5e-1]])", {{1, std::nullopt, 12345678901234567890.0, 100.0, -0.05}}},
              {R"([[1,null,1e-400,-1e-400,0]])", {{1, std::nullopt, 0.0, -0.0, 0.0}}},
+             // Exponents at the ends of the 64-bit range, and one too long to read.
+             {R"([[1,null,0.01e-9223372036854775808,-1e-9223372036854775807,1e-99999999999999999999]])",
+              {{1, std::nullopt, 0.0, -0.0, 0.0}}},
          }) {
         const auto stars = parse_star_catalog(c.text);
         ASSERT_TRUE(stars) << c.text << ": " << stars.error();
@@ -94,6 +98,7 @@ TEST(StarCatalog, RejectsTheWholeFileForOneFault) {
              R"([[1,null,01,0,0]])", R"([[1,null,+1,0,0]])", R"([[1,null,.5,0,0]])", R"([[1,null,1.,0,0]])",
              R"([[1,null,-,0,0]])", R"([[1,null,1e,0,0]])", R"([[1,null,NaN,0,0]])", R"([[1,null,Infinity,0,0]])",
              R"([[1,null,0,0,1e400]])", R"([[1,null,0,0,-1e309]])",
+             R"([[1,null,0,0,11e9223372036854775807]])", R"([[1,null,0,0,1e99999999999999999999]])",
              // strings: invalid UTF-8, raw control characters, bad escapes, lone surrogates
              "[[1,\"\xff\",0,0,0]]", "[[1,\"\xc0\xaf\",0,0,0]]", "[[1,\"\xed\xa0\x80\",0,0,0]]",
              "[[1,\"\xe2\x98\",0,0,0]]", "[{\"x\":\"\xff\"," + kStar + "}]", "[[1,\"a\tb\",0,0,0]]",
@@ -201,6 +206,25 @@ TEST_F(LoadStars, AnEmptyCatalogueEndsTheSearch) {
     EXPECT_TRUE(stars.empty());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(ends_with(lines[0], "star catalog loaded count=0 path=" + path("empty.json").string())) << lines[0];
+}
+
+TEST_F(LoadStars, WhatIsNotARegularFileOrTooLargeIsSkippedWithItsReason) {
+    ASSERT_EQ(::mkfifo(path("fifo.json").c_str(), 0600), 0);
+    write("huge.json", "");
+    fs::resize_file(path("huge.json"), kStarCatalogMaxBytes + 1);
+    std::vector<Star> stars;
+    // A FIFO without a writer and /dev/zero would each hold the start-up for ever.
+    const auto lines = load({path("fifo.json"), "/dev/zero", path("huge.json"), path("three.json")}, stars);
+    EXPECT_EQ(stars.size(), 3u);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(ends_with(lines[0], " WARN corvane_app: star catalog skipped path=" + path("fifo.json").string() +
+                                        " reason=not a regular file"))
+        << lines[0];
+    EXPECT_TRUE(ends_with(lines[1], "star catalog skipped path=/dev/zero reason=not a regular file")) << lines[1];
+    EXPECT_TRUE(ends_with(lines[2], "star catalog skipped path=" + path("huge.json").string() +
+                                        " reason=larger than 64 MiB"))
+        << lines[2];
+    EXPECT_TRUE(ends_with(lines[3], "star catalog loaded count=3 path=" + path("three.json").string())) << lines[3];
 }
 
 TEST_F(LoadStars, NoUsableCandidateWarnsOnce) {

@@ -1,6 +1,7 @@
 #pragma once
 // Predicted passes of one satellite over the observer.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,31 @@ struct Pass {
     double duration_s;     // set time minus rise time
 };
 
-// Passes whose highest elevation reaches min_peak_alt_deg within [start_jd, start_jd + days].
+// A pass with the instants behind its texts.
+struct TimedPass {
+    Pass pass;
+    double rise_jd;
+    double peak_jd;
+    double set_jd;
+};
+
+// What one search found.
+struct PassSearchResult {
+    std::vector<TimedPass> passes;
+    // The first scan sample at which the propagator reports that the satellite has decayed.
+    // The search ends there: a pass still open is dropped, and nothing later is looked at.
+    std::optional<double> decayed_jd;
+};
+
+// Passes whose highest elevation reaches min_peak_alt_deg within [start_jd, start_jd + days]:
+// a scan every 60 s, the rise and set bisected to half a second, the peak sampled every 10 s.
 // The search may hand its pieces to `parallel`; the passes are the same bit for bit with or
 // without it.
+PassSearchResult search_passes(const PreparedSatellite& satellite, const ObserverSite& site,
+                               double start_jd, double days, double min_peak_alt_deg,
+                               const ParallelFor& parallel = {});
+
+// The passes of that search alone.
 std::vector<Pass> predict_passes(const ElementSet& elements, const Observer& observer,
                                  double start_jd, double days, double min_peak_alt_deg,
                                  const ParallelFor& parallel = {});

@@ -14,6 +14,7 @@ struct SatError {
     enum class Kind { InvalidElements, PropagationFailed };
     Kind kind;
     std::string message;  // the propagator's text
+    bool decayed = false;  // the propagator found the satellite under the Earth's surface
 };
 
 // Elevation and azimuth (degrees) of the satellite at jd, seen from the observer on the

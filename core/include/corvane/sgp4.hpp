@@ -46,6 +46,11 @@ public:
 
     Result<StateVector, Error> propagate(double minutes_since_epoch) const;
 
+    // True when propagate(minutes_since_epoch) certainly does not report decay (code 6),
+    // by a cheap bound on the drag-decayed mean orbit; false where that cannot be shown
+    // (deep-space orbits among them), which promises nothing either way.
+    bool certainly_not_decayed(double minutes_since_epoch) const;
+
     Satellite(const Satellite&);
     Satellite& operator=(const Satellite&);
     Satellite(Satellite&&) noexcept;

@@ -3,7 +3,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace corvane {
 
@@ -44,5 +46,9 @@ UtcDateTime utc_from_jd(double jd_utc);
 
 // "2024-03-05T07:04:09Z": seconds truncated, never rounded.
 std::string utc_text_seconds(double jd_utc);
+
+// Julian Date (UTC) of an RFC 3339 date-time such as "2022-06-16T04:00:00Z" or
+// "2022-06-16T06:00:00.5+02:00"; nothing for any other text, a leap second included.
+std::optional<double> jd_from_rfc3339(std::string_view text);
 
 }  // namespace corvane

@@ -1,6 +1,6 @@
 // Every request the page makes to the backend, and the routes it reads.
 import { getContext } from 'svelte';
-import type { Observer, PassResponse, SkyState } from './types';
+import type { Observer, PassResponse, SkyState, TonightResponse, TrackResponse } from './types';
 import { observerBody, type ObserverForm } from './observer';
 import { MIN_ALT_DEG } from './passes';
 import type { ZipTable } from './zip';
@@ -10,12 +10,26 @@ export const SKY_PATH = '/api/v1/sky';
 export const STREAM_PATH = '/api/v1/sky/stream';
 export const OBSERVER_PATH = '/api/v1/observer';
 export const PASSES_PATH = '/api/v1/passes/';
+export const TONIGHT_PATH = '/api/v1/tonight';
 export const ZIP_PATH = '/zipcodes.json';
+
+/** The step of a drawn track, in seconds. */
+export const TRACK_STEP_S = 10;
 
 export type FetchFn = (input: string, init?: RequestInit) => Promise<Response>;
 
 export function passesUrl(query: string, days: number): string {
   return `${PASSES_PATH}${encodeURIComponent(query)}?days=${days}&min_alt=${MIN_ALT_DEG}`;
+}
+
+/**
+ * The track of the named satellite between two RFC 3339 instants; with a catalogue number,
+ * of the set that carries it (names need not be unique).
+ */
+export function trackUrl(satellite: string, from_utc: string, to_utc: string, norad_id?: number): string {
+  let query = `from=${encodeURIComponent(from_utc)}&to=${encodeURIComponent(to_utc)}&step_s=${TRACK_STEP_S}`;
+  if (norad_id !== undefined) query += `&norad_id=${norad_id}`;
+  return `${PASSES_PATH}${encodeURIComponent(satellite)}/track?${query}`;
 }
 
 export type SaveResult = { ok: true; observer: Observer } | { ok: false; error: string };
@@ -27,10 +41,11 @@ export type SaveResult = { ok: true; observer: Observer } | { ok: false; error: 
  *   and the previous result is dropped;
  * - `failed`: no answer or an unreadable success; the previous result is kept.
  */
-export type PassOutcome =
-  | { kind: 'result'; result: PassResponse }
+export type Outcome<T> =
+  | { kind: 'result'; result: T }
   | { kind: 'refused'; error: string | null }
   | { kind: 'failed'; error: string };
+export type PassOutcome = Outcome<PassResponse>;
 
 /** The message of a thrown value, or its text form when the message is empty. */
 function failureText(e: unknown): string {
@@ -80,10 +95,25 @@ export class Api {
     }
   }
 
-  async passes(query: string, days: number): Promise<PassOutcome> {
+  passes(query: string, days: number): Promise<PassOutcome> {
+    return this.outcome<PassResponse>(passesUrl(query, days));
+  }
+
+  /** Tonight's visible passes of every satellite, with the backend's defaults. */
+  tonight(): Promise<Outcome<TonightResponse>> {
+    return this.outcome<TonightResponse>(TONIGHT_PATH);
+  }
+
+  /** Where the satellite stands every few seconds between two instants. */
+  track(satellite: string, from_utc: string, to_utc: string, norad_id?: number): Promise<Outcome<TrackResponse>> {
+    return this.outcome<TrackResponse>(trackUrl(satellite, from_utc, to_utc, norad_id));
+  }
+
+  /** A GET whose refusal carries the JSON `error` member or the raw text. */
+  private async outcome<T>(url: string): Promise<Outcome<T>> {
     try {
-      const res = await this.fetchFn(passesUrl(query, days));
-      if (res.ok) return { kind: 'result', result: (await res.json()) as PassResponse };
+      const res = await this.fetchFn(url);
+      if (res.ok) return { kind: 'result', result: (await res.json()) as T };
       const text = await res.text();
       let error: unknown;
       try {

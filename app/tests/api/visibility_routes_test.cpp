@@ -1,0 +1,86 @@
+// The pass routes' own steps, without the router: effective query values, the decay of a
+// satellite in the pass document, and tonight's list at a fixed instant.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "backend/api/passes_route.hpp"
+#include "backend/api/tonight_route.hpp"
+#include "backend/files/read_file.hpp"
+#include "corvane/element_set.hpp"
+#include "corvane/tle_text.hpp"
+
+namespace corvane {
+namespace {
+
+TEST(PassRouteValues, SunAndMinimumAltitudes) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        std::optional<double> given;
+        double sun_max_alt, min_alt;
+    };
+    for (const Case& c : {Case{std::nullopt, -6.0, 10.0}, {-30.0, -18.0, 0.0}, {5.0, 0.0, 5.0}, {-12.0, -12.0, 0.0},
+                          {nan, -6.0, 0.0}, {-std::numeric_limits<double>::infinity(), -18.0, 0.0}}) {
+        EXPECT_EQ(effective_sun_max_alt(c.given), c.sun_max_alt) << c.given.value_or(999);
+        EXPECT_EQ(effective_min_alt(c.given), c.min_alt) << c.given.value_or(999);
+    }
+}
+
+// Case 29141 of the standard verification run: debris that comes down within hours.
+TEST(PassRoute, ADecayedSatelliteSaysWhen) {
+    ElementStore store;
+    store.replace({{"SL-12 DEB",
+                    parse_element_set("SL-12 DEB", "1 29141U 85108AA  06170.26783845  .99999999  00000-0  13519-0 0   718",
+                                      "2 29141  82.4288 273.4882 0015848 277.2124  83.9133 15.93343074  6828")
+                        .value()}});
+    ObserverCell observer(Observer::atlanta());
+    auto prepared = prepare_passes("sl-12", "days=2&min_alt=0", store, observer);
+    ASSERT_TRUE(std::holds_alternative<PassSearch>(prepared));
+    const double epoch_jd = 2453905.5 + (6 * 3600 + 25 * 60 + 41) / 86400.0;  // 2006-06-19T06:25:41Z
+    const PassReport report = run_pass_search(std::get<PassSearch>(prepared), epoch_jd);
+    ASSERT_TRUE(report.decayed_jd);
+    const auto document = nlohmann::json::parse(passes_answer(report).body.view());
+    const std::string decayed = document.at("decayed_utc");
+    EXPECT_EQ(decayed.substr(0, 11), "2006-06-19T") << decayed;
+    for (const auto& pass : document.at("passes")) EXPECT_LT(pass.at("set_utc").get<std::string>(), decayed);
+
+    // A satellite that stays up says nothing of the kind.
+    store.replace(parse_element_text(read_whole_file(CORVANE_TESTDATA_DIR "/tle/visual_2022.txt").value()));
+    auto iss = prepare_passes("iss", "days=1", store, observer);
+    const PassReport up = run_pass_search(std::get<PassSearch>(iss), 2459746.5);
+    EXPECT_FALSE(up.decayed_jd);
+    EXPECT_FALSE(up.passes.empty());
+}
+
+TEST(TonightRoute, VisiblePassesAtAFixedInstant) {
+    ElementStore store;
+    store.replace(parse_element_text(read_whole_file(CORVANE_TESTDATA_DIR "/tle/visual_2022.txt").value()));
+    ObserverCell santiago(Observer{"Santiago", -33.45, -70.67, 570});
+    auto prepared = prepare_tonight("hours=12", store, santiago);
+    ASSERT_TRUE(std::holds_alternative<TonightRequest>(prepared));
+    const double start_jd = 2459747.0;  // 2022-06-16T12:00:00Z: a winter evening with the ISS lit
+    const auto document = nlohmann::json::parse(tonight_answer(std::get<TonightRequest>(prepared), start_jd).body.view());
+    EXPECT_EQ(document.at("from_utc"), "2022-06-16T12:00:00Z");
+    EXPECT_EQ(document.at("hours"), 12.0);
+    EXPECT_EQ(document.at("observer"), "Santiago");
+    bool iss_seen = false;
+    for (const auto& pass : document.at("passes")) {
+        EXPECT_TRUE(pass.at("visibility").at("visible").get<bool>());
+        EXPECT_GE(pass.at("peak_alt_deg").get<double>(), 10.0);
+        if (pass.at("satellite") == "ISS (ZARYA)") {
+            iss_seen = true;
+            EXPECT_EQ(pass.at("norad_id"), 25544);
+            EXPECT_EQ(pass.at("rise_utc"), "2022-06-16T23:03:52Z");
+            EXPECT_EQ(pass.at("visibility").at("rise"), "visible");
+            EXPECT_EQ(pass.at("visibility").at("set"), "eclipsed");
+        }
+    }
+    EXPECT_TRUE(iss_seen);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,156 @@
+// The routes that tell what can be seen: tonight's passes and the track of one pass, through
+// the router (their documents and computations have tests of their own).
+
+#include "router_test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "backend/files/read_file.hpp"
+#include "corvane/time.hpp"
+#include "corvane/tle_text.hpp"
+
+namespace corvane {
+namespace {
+
+namespace http = boost::beast::http;
+using testing::header;
+using testing::RouterFixture;
+
+class VisibilityRoutes : public ::testing::Test, public RouterFixture {
+protected:
+    VisibilityRoutes() {
+        state.tles->replace(
+            parse_element_text(read_whole_file(CORVANE_TESTDATA_DIR "/tle/visual_2022.txt").value()));
+    }
+    Router router{parts(), std::nullopt, testing::kPort};
+};
+
+TEST_F(VisibilityRoutes, TonightDocumentAndItsQuery) {
+    struct Case {
+        const char* query;
+        int status;
+        const char* expected;  // the plain-text refusal, or the hours the document carries
+    };
+    for (const Case& c : {Case{"", 200, "24.0"},
+                          {"?hours=0.5&min_alt=20&all=true", 200, "1.0"},
+                          {"?hours=100&sun_max_alt=-30", 200, "72.0"},
+                          {"?hours=nan&all=false", 200, "24.0"},
+                          {"?hours=x", 400, "Failed to deserialize query string: `hours`: invalid float literal"},
+                          {"?min_alt=", 400, "Failed to deserialize query string: `min_alt`: cannot parse float from empty string"},
+                          {"?sun_max_alt=low", 400, "Failed to deserialize query string: `sun_max_alt`: invalid float literal"},
+                          {"?all=yes", 400, "Failed to deserialize query string: `all`: expected true or false"},
+                          {"?all=true&all=true", 400, "Failed to deserialize query string: duplicate field `all`"}}) {
+        const std::string target = std::string("/api/v1/tonight") + c.query;
+        auto response = get(router, target);
+        ASSERT_EQ(response.result_int(), c.status) << target << "\n" << response.body();
+        if (c.status == 400) {
+            EXPECT_EQ(header(response, http::field::content_type), "text/plain; charset=utf-8");
+            EXPECT_EQ(response.body(), c.expected) << target;
+            continue;
+        }
+        EXPECT_EQ(header(response, http::field::content_type), "application/json");
+        const auto document = nlohmann::json::parse(response.body());
+        EXPECT_EQ(document.at("hours").dump(), c.expected) << target;
+        EXPECT_EQ(document.at("observer"), "Atlanta, GA");
+        EXPECT_TRUE(jd_from_rfc3339(document.at("from_utc").get<std::string>())) << target;
+        // Keys sorted, and each pass ordered by when it can be seen (or rises).
+        std::string previous;
+        for (const auto& pass : document.at("passes")) {
+            const auto& visibility = pass.at("visibility");
+            if (std::string(c.query).find("all=true") == std::string::npos) {
+                EXPECT_TRUE(visibility.at("visible").get<bool>());
+            }
+            const std::string when = visibility.at("visible").get<bool>() ? visibility.at("start_utc").get<std::string>()
+                                                                          : pass.at("rise_utc").get<std::string>();
+            EXPECT_LE(previous, when) << target;
+            previous = when;
+            EXPECT_TRUE(pass.at("norad_id").is_number_integer());
+            EXPECT_TRUE(pass.at("satellite").is_string());
+        }
+        EXPECT_EQ(nlohmann::json::parse(response.body()).dump(), response.body()) << target;
+    }
+}
+
+TEST_F(VisibilityRoutes, HeadAnswersWithoutABody) {
+    for (const char* target : {"/api/v1/tonight?hours=1", "/api/v1/passes/iss/track?from=2022-06-16T00:00:00Z&to=2022-06-16T00:01:00Z"}) {
+        auto response = call(router, request(http::verb::head, target));
+        EXPECT_EQ(response.result_int(), 200) << target;
+        EXPECT_TRUE(response.body().empty()) << target;
+        EXPECT_NE(header(response, http::field::content_length), "0") << target;
+    }
+}
+
+TEST_F(VisibilityRoutes, TrackOfTheFirstMatchingSet) {
+    auto response = get(router, "/api/v1/passes/iss/track?from=2022-06-16T00:00:00Z&to=2022-06-16T00:15:00Z");
+    ASSERT_EQ(response.result_int(), 200) << response.body();
+    const auto document = nlohmann::json::parse(response.body());
+    EXPECT_EQ(document.at("satellite"), "ISS (ZARYA)");
+    const auto& points = document.at("points");
+    ASSERT_EQ(points.size(), 91u);  // every 10 s, both ends included
+    EXPECT_EQ(points.front().at("t_utc"), "2022-06-16T00:00:00Z");
+    EXPECT_EQ(points.at(1).at("t_utc"), "2022-06-16T00:00:10Z");
+    EXPECT_EQ(points.back().at("t_utc"), "2022-06-16T00:15:00Z");
+    for (const auto& p : points) {
+        EXPECT_EQ(p.size(), 4u);
+        EXPECT_TRUE(p.at("state") == "daylight" || p.at("state") == "eclipsed" || p.at("state") == "visible");
+    }
+
+    // A step that does not divide the window ends on `to`; a step under a second counts as one.
+    auto odd = nlohmann::json::parse(
+        get(router, "/api/v1/passes/iss/track?from=2022-06-16T00:00:00Z&to=2022-06-16T00:00:25Z&step_s=10").body());
+    EXPECT_EQ(odd.at("points").size(), 4u);
+    EXPECT_EQ(odd.at("points").back().at("t_utc"), "2022-06-16T00:00:25Z");
+    auto fine = nlohmann::json::parse(
+        get(router, "/api/v1/passes/iss/track?from=2022-06-16T00:00:00Z&to=2022-06-16T00:00:05Z&step_s=0.1").body());
+    EXPECT_EQ(fine.at("points").size(), 6u);
+
+    // Names need not be unique: a catalogue number picks one of them.
+    auto first = nlohmann::json::parse(get(router, "/api/v1/passes/SL-8/track?from=2022-06-16T00:00:00Z&to=2022-06-16T00:00:10Z").body());
+    auto numbered = get(router, "/api/v1/passes/SL-8/track?from=2022-06-16T00:00:00Z&to=2022-06-16T00:00:10Z&norad_id=99999999");
+    EXPECT_EQ(numbered.result_int(), 404);
+    EXPECT_EQ(numbered.body(), R"({"error":"'SL-8' not found"})");
+    EXPECT_EQ(first.at("satellite"), "SL-8 R/B");
+}
+
+TEST_F(VisibilityRoutes, TrackRefusals) {
+    const std::string base = "/api/v1/passes/iss/track";
+    struct Case {
+        std::string target;
+        int status;
+        const char* body;
+    };
+    for (const Case& c : {
+             Case{base, 400, "Failed to deserialize query string: missing field `from`"},
+             {base + "?from=2022-06-16T00:00:00Z", 400, "Failed to deserialize query string: missing field `to`"},
+             {base + "?from=yesterday&to=2022-06-16T00:00:00Z", 400,
+              "Failed to deserialize query string: `from`: not an RFC 3339 date-time such as 2022-06-16T04:00:00Z"},
+             {base + "?from=2022-06-16T00:00:00Z&to=2022-06-16T00:00:00Z", 400, "`to` must be after `from`"},
+             {base + "?from=2022-06-16T00:00:00Z&to=2022-06-15T00:00:00Z", 400, "`to` must be after `from`"},
+             {base + "?from=2022-06-16T00:00:00Z&to=2022-06-16T01:00:00Z&step_s=x", 400,
+              "Failed to deserialize query string: `step_s`: invalid float literal"},
+             {base + "?from=2022-06-16T00:00:00Z&to=2022-06-16T01:00:00Z&step_s=inf", 400,
+              "`step_s` must be a finite number of seconds"},
+             {base + "?from=2022-06-16T00:00:00Z&to=2022-06-16T06:00:00Z", 400,
+              "a track has at most 2000 points: take a longer `step_s` or a shorter window"},
+             {base + "?from=2022-06-16T00:00:00Z&to=2022-06-16T00:00:10Z&norad_id=-4", 400,
+              "Failed to deserialize query string: `norad_id`: not a catalogue number"},
+             {"/api/v1/passes/%FF/track?from=x", 400, "Invalid URL: Invalid UTF-8 in `name`"},
+             {"/api/v1/passes/nothing/track?from=2022-06-16T00:00:00Z&to=2022-06-16T00:00:10Z", 404,
+              R"({"error":"'nothing' not found"})"},
+         }) {
+        auto response = get(router, c.target);
+        EXPECT_EQ(response.result_int(), c.status) << c.target;
+        EXPECT_EQ(response.body(), c.body) << c.target;
+    }
+    // The limit itself is allowed: 2000 points at one a second.
+    auto at_limit = get(router, base + "?from=2022-06-16T00:00:00Z&to=2022-06-16T00:33:19Z&step_s=1");
+    EXPECT_EQ(at_limit.result_int(), 200);
+    EXPECT_EQ(nlohmann::json::parse(at_limit.body()).at("points").size(), 2000u);
+    auto over = get(router, base + "?from=2022-06-16T00:00:00Z&to=2022-06-16T00:33:19.5Z&step_s=1");
+    EXPECT_EQ(over.result_int(), 400);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,57 @@
+#include "corvane/tonight.hpp"
+
+#include <algorithm>
+#include <tuple>
+
+namespace corvane {
+namespace {
+
+// A pass that rises just before the end of the window sets after it; the search runs on a
+// little further so that it closes. Visual-group satellites are low: their passes last
+// minutes.
+constexpr double kCloseMarginDays = 1.0 / 24.0;
+
+double order_jd(const TonightPass& p) {
+    return p.visibility.start_jd.value_or(p.timed.rise_jd);
+}
+
+}  // namespace
+
+std::vector<TonightPass> tonight_passes(const std::vector<NamedElementSet>& sets,
+                                        const Observer& observer, double start_jd,
+                                        const TonightOptions& options, const ParallelFor& parallel) {
+    const double window_days = options.hours / 24.0;
+    const double end_jd = start_jd + window_days;
+    const ObserverSite site(observer);
+
+    std::vector<std::vector<TonightPass>> found(sets.size());
+    const auto search_one = [&](std::size_t index) {
+        const auto satellite = PreparedSatellite::prepare(sets[index].set);
+        if (!satellite) return;
+        const LightCheck light(*satellite, observer, options.sun_max_alt_deg);
+        auto searched = search_passes(*satellite, site, start_jd, window_days + kCloseMarginDays,
+                                      options.min_peak_alt_deg);
+        for (TimedPass& pass : searched.passes) {
+            if (!(pass.rise_jd < end_jd)) continue;
+            PassVisibility visibility = light.of_pass(pass);
+            if (!visibility.visible && !options.all) continue;
+            found[index].push_back({index, std::move(pass), visibility});
+        }
+    };
+    if (parallel) {
+        parallel(sets.size(), search_one);
+    } else {
+        for (std::size_t k = 0; k < sets.size(); ++k) search_one(k);
+    }
+
+    std::vector<TonightPass> passes;
+    for (auto& some : found) {
+        std::move(some.begin(), some.end(), std::back_inserter(passes));
+    }
+    std::stable_sort(passes.begin(), passes.end(), [](const TonightPass& a, const TonightPass& b) {
+        return std::tuple(order_jd(a), a.satellite) < std::tuple(order_jd(b), b.satellite);
+    });
+    return passes;
+}
+
+}  // namespace corvane
