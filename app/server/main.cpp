@@ -118,8 +118,10 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
     // A stop signal counts from the first moment, while the backend starts as well as after.
-    // Never freed: the waiter may outlive main's frame by a moment at exit.
-    auto& events = *new StartEvents;
+    // Never freed: the waiter may outlive main's frame by a moment at exit. A static pointer
+    // keeps it reachable, so leak checkers do not count it once the waiter has ended.
+    static StartEvents* const events_ptr = new StartEvents;
+    auto& events = *events_ptr;
     std::thread([&events, stop_signals] {
         int received = 0;
         sigwait(&stop_signals, &received);
