@@ -3,9 +3,14 @@
 #include <charconv>
 #include <string>
 
+#include "shell/context_menu.hpp"
+
 namespace corvane::shell {
 
 namespace {
+
+// The page's own background: shown from the first frame, before the page has painted.
+constexpr GdkRGBA kPageBackground{0x05 / 255.0, 0x06 / 255.0, 0x0d / 255.0, 1.0};
 
 void apply_window_config(GtkWindow* window, const WindowConfig& w) {
     gtk_window_set_title(window, std::string(w.title).c_str());
@@ -36,23 +41,49 @@ void parse_version(std::string_view text, guint64 (&parts)[3]) {
     }
 }
 
+// One page from one origin, drawn by the processor: nothing to cache for other pages, and
+// no GPU compositing, whose buffers cost far more memory than this flat map gains from them.
+GObjectPtr<WebKitWebContext> make_web_context() {
+    auto context = adopt(webkit_web_context_new());
+    webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    return context;
+}
+
+GObjectPtr<WebKitSettings> make_settings() {
+    auto settings = adopt(webkit_settings_new());
+    webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    // A single page that never navigates: nothing to keep for Back and Forward.
+    webkit_settings_set_enable_page_cache(settings.get(), FALSE);
+    return settings;
+}
+
 }  // namespace
 
-MainWindow::MainWindow(const AppContext& context, bool automation) : config_(*context.config) {
-    web_context_ = adopt(webkit_web_context_new());
+MainWindow::MainWindow(GtkApplication* application, const AppContext& context, bool automation)
+    : config_(*context.config), automation_(automation) {
+    web_context_ = make_web_context();
     if (automation) {
         webkit_web_context_set_automation_allowed(web_context_.get(), TRUE);
         g_signal_connect(web_context_.get(), "automation-started", G_CALLBACK(&on_automation_started), this);
     }
 
-    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    window_ = gtk_application_window_new(application);
     apply_window_config(GTK_WINDOW(window_), config_.window);
     if (context.window_icon) gtk_window_set_icon(GTK_WINDOW(window_), context.window_icon.get());
 
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
-                                         "is-controlled-by-automation", automation ? TRUE : FALSE,
+    // "win.close" (Ctrl+W) closes this window, as in other desktop programs.
+    GSimpleAction* close_action = g_simple_action_new("close", nullptr);
+    g_signal_connect(close_action, "activate", G_CALLBACK(&on_close_action), this);
+    g_action_map_add_action(G_ACTION_MAP(window_), G_ACTION(close_action));
+    g_object_unref(close_action);
+
+    auto settings = make_settings();
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(), "settings",
+                                         settings.get(), "is-controlled-by-automation", automation ? TRUE : FALSE,
                                          nullptr));
+    webkit_web_view_set_background_color(view_, &kPageBackground);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    g_signal_connect(view_, "context-menu", G_CALLBACK(&on_context_menu), this);
     // A page (or a WebDriver session) closing the view closes the window, and so the application.
     g_signal_connect(view_, "close", G_CALLBACK(&on_view_close), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(&on_destroy), this);
@@ -62,16 +93,31 @@ MainWindow::~MainWindow() {
     if (web_context_) g_signal_handlers_disconnect_by_data(web_context_.get(), this);
     if (window_) {
         g_signal_handlers_disconnect_by_data(window_, this);
+        if (view_) g_signal_handlers_disconnect_by_data(view_, this);
         gtk_widget_destroy(window_);
     }
 }
 
 void MainWindow::show() {
-    if (window_ && config_.window.visible) gtk_widget_show_all(window_);
+    if (!window_ || !config_.window.visible) return;
+    gtk_widget_show_all(window_);
+    // Keys reach the page from the start (F1, for one), without a click into it first.
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
+    // An empty document starts the web process now, while the backend is still loading. Under
+    // WebDriver the session's own navigation comes first, and nothing may overlap it.
+    if (!automation_) webkit_web_view_load_html(view_, "", "about:blank");
+}
+
+void MainWindow::present() {
+    if (window_) gtk_window_present(GTK_WINDOW(window_));
 }
 
 void MainWindow::load(std::string_view url) {
     if (view_) webkit_web_view_load_uri(view_, std::string(url).c_str());
+}
+
+void MainWindow::close() {
+    if (window_) gtk_widget_destroy(window_);
 }
 
 void MainWindow::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
@@ -91,16 +137,21 @@ WebKitWebView* MainWindow::on_create_web_view(WebKitAutomationSession*, gpointer
     return static_cast<MainWindow*>(self)->view_;
 }
 
-void MainWindow::on_view_close(WebKitWebView*, gpointer self) {
-    auto* me = static_cast<MainWindow*>(self);
-    if (me->window_) gtk_widget_destroy(me->window_);
+gboolean MainWindow::on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
+                                     gpointer) {
+    // TRUE keeps WebKit from showing a menu that has nothing left in it.
+    return trim_context_menu(menu) ? TRUE : FALSE;
 }
 
+void MainWindow::on_view_close(WebKitWebView*, gpointer self) { static_cast<MainWindow*>(self)->close(); }
+
+void MainWindow::on_close_action(GSimpleAction*, GVariant*, gpointer self) { static_cast<MainWindow*>(self)->close(); }
+
 void MainWindow::on_destroy(GtkWidget*, gpointer self) {
+    // The application ends by itself once its last window is gone.
     auto* me = static_cast<MainWindow*>(self);
     me->window_ = nullptr;
     me->view_ = nullptr;
-    gtk_main_quit();
 }
 
 }  // namespace corvane::shell

@@ -13,22 +13,32 @@ namespace corvane::shell {
 
 class MainWindow {
 public:
-    // With automation on, a WebDriver session may take over the view (WebKitWebDriver).
-    MainWindow(const AppContext& context, bool automation);
+    // The window belongs to the application: closing it ends the application. With automation
+    // on, a WebDriver session may take over the view (WebKitWebDriver).
+    MainWindow(GtkApplication* application, const AppContext& context, bool automation);
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
     ~MainWindow();
 
+    // Maps the window with the page holding the keyboard focus, and starts the web view's
+    // processes, so that they are ready by the time the page can be loaded.
     void show();
+    // Brings the window forward, e.g. when the program is started a second time.
+    void present();
     void load(std::string_view url);
+    void close();
 
 private:
     static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
     static WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer self);
+    static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
+                                    gpointer self);
     static void on_view_close(WebKitWebView*, gpointer self);
     static void on_destroy(GtkWidget*, gpointer self);
+    static void on_close_action(GSimpleAction*, GVariant*, gpointer self);
 
     const AppConfig& config_;
+    bool automation_;
     GObjectPtr<WebKitWebContext> web_context_;
     GtkWidget* window_ = nullptr;    // a toplevel: GTK owns it until it is destroyed
     WebKitWebView* view_ = nullptr;  // owned by the window

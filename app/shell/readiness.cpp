@@ -59,12 +59,12 @@ bool probe_health(const std::string& url, std::chrono::milliseconds timeout) {
     return status >= 200 && status <= 299;
 }
 
-ReadinessOutcome wait_for_backend() {
+ReadinessOutcome wait_for_backend(const ReadinessPolicy& policy) {
     const std::string url(kHealthUrl);
     ReadinessOutcome outcome = wait_until_ready(
         [&](std::chrono::milliseconds timeout) { return probe_health(url, timeout); },
         [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); },
-        [] { return std::chrono::steady_clock::now(); });
+        [] { return std::chrono::steady_clock::now(); }, policy);
     if (!outcome.ready) log::warn("backend did not become ready in 5s");
     return outcome;
 }

@@ -34,6 +34,7 @@ ReadinessOutcome wait_until_ready(const Probe& probe, const Sleep& sleep, const 
 bool probe_health(const std::string& url, std::chrono::milliseconds timeout);
 
 // The real wait against 127.0.0.1:13742; logs "backend did not become ready in 5s" when it gives up.
-ReadinessOutcome wait_for_backend();
+// A caller that already spent part of the 5 s waiting for the listener passes a smaller budget.
+ReadinessOutcome wait_for_backend(const ReadinessPolicy& policy = {});
 
 }  // namespace corvane::shell

@@ -1,7 +1,5 @@
 #include "shell/run.hpp"
 
-#include "backend/runtime/asio.hpp"
-
 #include <curl/curl.h>
 #include <gtk/gtk.h>
 
@@ -11,12 +9,10 @@
 #include <string_view>
 
 #include "backend/files/paths.hpp"
-#include "backend/start_backend.hpp"
 #include "logging/log.hpp"
 #include "shell/app_context.hpp"
+#include "shell/desktop_app.hpp"
 #include "shell/large_stack_thread.hpp"
-#include "shell/main_window.hpp"
-#include "shell/readiness.hpp"
 
 namespace corvane::shell {
 
@@ -28,9 +24,8 @@ namespace {
     std::exit(101);
 }
 
-// WebKitWebDriver starts the program with this set in its environment.
-bool automation_requested() {
-    const char* value = std::getenv("CORVANE_AUTOMATION");
+bool env_flag(const char* name) {
+    const char* value = std::getenv(name);
     return value && *value && std::string_view(value) != "0";
 }
 
@@ -64,33 +59,21 @@ void run() {
     if (!gtk_init_check(nullptr, nullptr)) fatal("error while running the application: cannot open the display");
     gtk_window_set_default_icon(context.window_icon.get());
 
+    // Before any thread can start a transfer (the readiness probe, the element download).
     curl_global_init(CURL_GLOBAL_DEFAULT);
 
-    // The backend runs on its own threads until the window closes.
-    BackendOptions options;
-    options.static_dir = context.page_dir;
-    Backend backend(std::move(options));
-    backend.start();
+    DesktopOptions options;
+    // WebKitWebDriver starts the program with CORVANE_AUTOMATION set in its environment.
+    options.automation = env_flag("CORVANE_AUTOMATION");
+    options.test_hooks = env_flag("CORVANE_TEST_HOOKS");
+    DesktopApp app(context, options);
+    const int status = app.run();
 
-    // The window's first request must not reach the backend before it answers.
-    wait_for_backend();
-
-    const bool automation = automation_requested();
-    MainWindow window(context, automation);
-    window.show();
-    // Under WebDriver the session navigates; a load of our own would race with it.
-    if (!automation) window.load(kAppConfig.window.url);
-
-    gtk_main();
-
-    // Closing the window ends the application. The backend stops in order: its listener,
-    // connections and streams are closed and its threads joined (the watchdog is the last
-    // resort). The toolkit's own threads are not ours to join, so the process then ends
-    // without running destructors under them.
-    stop_or_exit(backend, std::chrono::seconds(2));
+    // The backend has stopped with the window (see DesktopApp::run). The toolkit's own threads
+    // are not ours to join, so the process ends without running destructors under them.
     std::fflush(stdout);
     std::fflush(stderr);
-    std::_Exit(0);
+    std::_Exit(status);
 }
 
 }  // namespace corvane::shell

@@ -1,7 +1,8 @@
-"""Runs the desktop checks: python3 -m desktop [--only window,webdriver,package]
+"""Runs the desktop checks: python3 -m desktop [--only window,behaviour,notifications,webdriver,package]
 
-Needs a display (scripts/test-desktop provides one) and port 13742 free. Prints a line per
-check and "N passed, M failed"; exits non-zero when any check failed.
+Needs a display (scripts/test-desktop provides one) and port 13742 free; starts a D-Bus session
+bus of its own. Prints a line per check and "N passed, M failed"; exits non-zero when any
+check failed.
 """
 import argparse
 import os
@@ -9,10 +10,11 @@ import shutil
 import sys
 import tempfile
 
-from . import package, support, webdriver, window
+from . import behaviour, notifications, package, support, webdriver, window
 from .report import Reporter
 
-SUBJECTS = {"window": window.GROUPS, "webdriver": webdriver.GROUPS, "package": package.GROUPS}
+SUBJECTS = {"window": window.GROUPS, "behaviour": behaviour.GROUPS, "notifications": notifications.GROUPS,
+            "webdriver": webdriver.GROUPS, "package": package.GROUPS}
 
 
 def run_group(ctx, report, title, check_group):
@@ -47,12 +49,17 @@ def main():
         if not support.wait_port_free():
             report.check(f"port {support.PORT} is free", False, "another program holds it; stop it first")
             return report.summary()
-        for subject in subjects:
-            if subject == "webdriver" and not shutil.which("WebKitWebDriver"):
-                report.section("no WebKitWebDriver: the WebDriver session is not checked")
-                continue
-            for title, check_group in SUBJECTS[subject]:
-                run_group(ctx, report, title, check_group)
+        if not shutil.which("dbus-daemon"):
+            report.check("dbus-daemon is installed (scripts/install-deps)", False)
+            return report.summary()
+        with support.SessionBus(os.path.join(work, "session-bus.log")) as bus:
+            ctx.env["DBUS_SESSION_BUS_ADDRESS"] = bus.address
+            for subject in subjects:
+                if subject == "webdriver" and not shutil.which("WebKitWebDriver"):
+                    report.section("no WebKitWebDriver: the WebDriver session is not checked")
+                    continue
+                for title, check_group in SUBJECTS[subject]:
+                    run_group(ctx, report, title, check_group)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return report.summary()

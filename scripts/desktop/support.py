@@ -16,6 +16,7 @@ BACKEND = f"http://127.0.0.1:{PORT}"
 WINDOW_TITLE = "Corvane Tracker"
 # ImageMagick's own; /usr/local/bin/convert may be something else.
 CONVERT = "/usr/bin/convert"
+COMPARE = "/usr/bin/compare"
 
 
 def build_dir():
@@ -142,6 +143,12 @@ class Processes:
             stop(proc)
 
 
+def find_windows():
+    """The ids of the visible windows with exactly our title."""
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{WINDOW_TITLE}$"],
+                          capture_output=True, text=True).stdout.split()
+
+
 def find_window(seconds=15):
     """The id of the visible window with exactly our title, or None."""
     def search():
@@ -163,6 +170,66 @@ def resize_window(wid, width, height):
     subprocess.run(["xdotool", "windowsize", wid, str(width), str(height)], check=True)
 
 
+def key(keys):
+    """Types keys (xdotool's names, e.g. "ctrl+w") to whichever window has the keyboard."""
+    subprocess.run(["xdotool", "key", keys], check=True)
+
+
+def click(wid, x, y, button=1):
+    """Moves the pointer to (x, y) inside the window and clicks there."""
+    subprocess.run(["xdotool", "mousemove", "--window", wid, "--sync", str(x), str(y), "click", str(button)], check=True)
+
+
+def move_pointer(x, y):
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True)
+
+
+def root_window():
+    out = subprocess.run(["xwininfo", "-root"], capture_output=True, text=True).stdout
+    return re.search(r"Window id: (0x[0-9a-f]+)", out).group(1)
+
+
+def focus(wid):
+    """Gives a window the keyboard, as a window manager would."""
+    subprocess.run(["xdotool", "windowfocus", "--sync", str(wid)], check=True, timeout=10)
+
+
+def input_focus():
+    """The window that has the keyboard, as a number."""
+    out = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip()
+    return int(out) if out.isdigit() else None
+
+
+def popups():
+    """The menus and other override-redirect windows on screen, as a set of ids."""
+    out = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True).stdout
+    shown = set()
+    for wid in re.findall(r"^\s+(0x[0-9a-f]+) ", out, re.M):
+        info = subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True).stdout
+        if "Map State: IsViewable" in info and "Override Redirect State: yes" in info:
+            shown.add(wid)
+    return shown
+
+
+def window_image(wid, path):
+    subprocess.run(["import", "-window", str(wid), path], check=True)
+
+
+def changed_fraction(a, b):
+    """The share of pixels that differ by more than a little between two images of one size."""
+    out = subprocess.run([COMPARE, "-metric", "AE", "-fuzz", "10%", a, b, "null:"], capture_output=True, text=True)
+    size = subprocess.run([CONVERT, a, "-format", "%w %h", "info:"], capture_output=True, text=True).stdout.split()
+    try:
+        return float(out.stderr.split()[0]) / (int(size[0]) * int(size[1]))
+    except (IndexError, ValueError):
+        return 0.0
+
+
+def close_window(bin_dir, wid):
+    """Asks the window to close as a window manager's close button does."""
+    return subprocess.run([os.path.join(bin_dir, "corvane-close-window"), str(wid)]).returncode == 0
+
+
 def screenshot_screen(path):
     subprocess.run(["import", "-window", "root", path], check=True)
 
@@ -179,7 +246,7 @@ def colour_count(png):
 
 def closes_with_status_0(bin_dir, proc, wid):
     """Closes the window as a window manager would; the process must then end with status 0."""
-    if subprocess.run([os.path.join(bin_dir, "corvane-close-window"), wid]).returncode != 0:
+    if not close_window(bin_dir, wid):
         return False
     try:
         return proc.wait(5) == 0
@@ -209,3 +276,26 @@ class Context:
         self.env = dict(os.environ, NO_COLOR="1", WEBKIT_DISABLE_COMPOSITING_MODE="1",
                         XDG_CACHE_HOME=os.path.join(work, "cache"))
         self.env.pop("SPDLOG_LEVEL", None)
+
+
+class SessionBus:
+    """A D-Bus session bus of the checks' own, as a desktop session has one: the program's
+    single instance and its notifications go through it. Its daemon's messages go to a log."""
+
+    def __init__(self, log_path):
+        self.log_path = log_path
+        self.proc = None
+        self.address = None
+
+    def __enter__(self):
+        with open(self.log_path, "wb") as log:
+            self.proc = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                         stdout=subprocess.PIPE, stderr=log, text=True)
+        self.address = self.proc.stdout.readline().strip()
+        if not self.address:
+            stop(self.proc)
+            raise RuntimeError(f"dbus-daemon did not start: {read_text(self.log_path)[-500:]}")
+        return self
+
+    def __exit__(self, *_):
+        stop(self.proc)

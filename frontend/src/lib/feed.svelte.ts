@@ -85,8 +85,13 @@ export class SkyFeed {
   #openStream(): void {
     this.#closeStream = openSkyStream(
       (next) => {
-        this.#sky = next;
-        this.#observer = next.observer ?? null;
+        // The stream opens with the snapshot the start request may already have shown:
+        // the same instant is not drawn twice.
+        const shown = this.#sky?.timestamp_utc;
+        if (shown === undefined || next.timestamp_utc !== shown) {
+          this.#sky = next;
+          this.#observer = next.observer ?? null;
+        }
         this.#connection = 'live';
       },
       () => {

@@ -46,4 +46,20 @@ describe('SkyFeed', () => {
     f.start();
     expect([f.sky, f.observer, sources.length]).toEqual([null, null, 1]);
   });
+
+  it('does not apply the stream\'s first snapshot again when the start request already showed that instant', async () => {
+    const at = (timestamp_utc: string, tle_count: number) => ({ ...snapshot(tle_count), timestamp_utc });
+    const first = at('2026-01-01T00:00:00.000000001+00:00', 1);
+    const { f, sources } = feed(scriptedFetch({ '/api/v1/sky': { body: JSON.stringify(first) } }).api);
+    f.start();
+    await new Promise((r) => setTimeout(r, 0));
+    const shown = f.sky;
+    expect(shown?.tle_count).toBe(1);
+    // The same instant again: the object shown stays, so nothing is redrawn; the feed is live.
+    sources[0].emit('sky', JSON.stringify(at(first.timestamp_utc, 1)));
+    expect([f.sky === shown, f.connection]).toEqual([true, 'live']);
+    // The next instant replaces it.
+    sources[0].emit('sky', JSON.stringify(at('2026-01-01T00:00:03+00:00', 2)));
+    expect([f.sky?.tle_count, f.observer?.name]).toEqual([2, 'site 2']);
+  });
 });

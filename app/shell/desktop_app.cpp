@@ -1,0 +1,180 @@
+#include "shell/desktop_app.hpp"
+
+#include "backend/runtime/asio.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "backend/start_backend.hpp"
+#include "logging/log.hpp"
+#include "shell/readiness.hpp"
+
+namespace corvane::shell {
+
+namespace {
+
+// The parameter of "raise-test-alert": satellite, rise (Unix seconds), direction, highest
+// altitude, minutes before the rise, time zone.
+constexpr const char* kTestAlertType = "(sxsdis)";
+
+struct Ready {
+    MainWindow* window;
+    bool automation;
+};
+
+}  // namespace
+
+DesktopApp::DesktopApp(const AppContext& context, DesktopOptions options)
+    : context_(context), options_(options) {
+    // Under WebDriver a session starts the program and must get its own window, whatever runs.
+    const auto flags = options_.automation ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS;
+    app_ = adopt(gtk_application_new(std::string(context_.config->identifier).c_str(), flags));
+    g_signal_connect(app_.get(), "startup", G_CALLBACK(&on_startup), this);
+    g_signal_connect(app_.get(), "activate", G_CALLBACK(&on_activate), this);
+}
+
+DesktopApp::~DesktopApp() {
+    window_.reset();
+    if (app_) g_signal_handlers_disconnect_by_data(app_.get(), this);
+}
+
+int DesktopApp::run() {
+    const int status = g_application_run(G_APPLICATION(app_.get()), 0, nullptr);
+    // The window is gone. The backend stops in order: its listener, connections and streams
+    // are closed and its threads joined (the watchdog is the last resort). A second start,
+    // which only handed over to the first, has none.
+    if (backend_) stop_or_exit(*backend_, std::chrono::seconds(2));
+    return status;
+}
+
+void DesktopApp::on_startup(GApplication*, gpointer self) {
+    // Only the first instance gets here: a later start activates this one and ends.
+    auto* me = static_cast<DesktopApp*>(self);
+    me->add_actions();
+    me->start_backend();
+}
+
+void DesktopApp::on_activate(GApplication*, gpointer self) {
+    // At the first start, and each time another start hands over to this one.
+    auto* me = static_cast<DesktopApp*>(self);
+    if (me->window_) me->window_->present();
+}
+
+void DesktopApp::start_backend() {
+    BackendOptions backend_options;
+    backend_options.static_dir = context_.page_dir;
+    // Told once, from a backend thread, when the socket listens or cannot.
+    auto listened = std::make_shared<std::promise<void>>();
+    backend_options.on_listen = [listened](const ListenOutcome&) { listened->set_value(); };
+    backend_ = std::make_unique<Backend>(std::move(backend_options));
+    backend_->start();
+
+    // The window and its web processes start while the backend loads; only the page itself
+    // waits for the backend to answer.
+    window_ = std::make_unique<MainWindow>(app_.get(), context_, options_.automation);
+    window_->show();
+
+    auto* ready = new Ready{window_.get(), options_.automation};
+    // The wait ends in at most about 5 s. The process ends with the window whether it is over
+    // or not, so it is never joined; once the main loop has ended, its load is never run.
+    std::thread([ready, listening = listened->get_future()] {
+        // The health probe then answers at its first attempt instead of after a pause; the
+        // time spent here comes out of the same 5 s.
+        const auto started = std::chrono::steady_clock::now();
+        ReadinessPolicy policy;
+        listening.wait_for(policy.budget);
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - started);
+        policy.budget = std::max(policy.pause, policy.budget - waited);
+        wait_for_backend(policy);
+        // Ahead of redraws and the web view's own traffic, which would otherwise hold it back.
+        g_main_context_invoke_full(
+            nullptr, G_PRIORITY_HIGH,
+            [](gpointer data) -> gboolean {
+                std::unique_ptr<Ready> r(static_cast<Ready*>(data));
+                // Under WebDriver the session navigates; a load of our own would race with it.
+                if (!r->automation) r->window->load(kAppConfig.window.url);
+                return G_SOURCE_REMOVE;
+            },
+            ready, nullptr);
+    }).detach();
+}
+
+void DesktopApp::add_actions() {
+    GActionMap* actions = G_ACTION_MAP(app_.get());
+    GSimpleAction* quit = g_simple_action_new("quit", nullptr);
+    g_signal_connect(quit, "activate", G_CALLBACK(&on_quit), this);
+    g_action_map_add_action(actions, G_ACTION(quit));
+    g_object_unref(quit);
+    if (options_.test_hooks) {
+        GSimpleAction* alert = g_simple_action_new("raise-test-alert", G_VARIANT_TYPE(kTestAlertType));
+        g_signal_connect(alert, "activate", G_CALLBACK(&on_test_alert), this);
+        g_action_map_add_action(actions, G_ACTION(alert));
+        g_object_unref(alert);
+    }
+    const char* quit_keys[] = {"<Primary>q", nullptr};
+    const char* close_keys[] = {"<Primary>w", nullptr};
+    gtk_application_set_accels_for_action(app_.get(), "app.quit", quit_keys);
+    gtk_application_set_accels_for_action(app_.get(), "win.close", close_keys);
+}
+
+void DesktopApp::on_quit(GSimpleAction*, GVariant*, gpointer self) {
+    // Closing the only window ends the application, the same way as its close button.
+    auto* me = static_cast<DesktopApp*>(self);
+    if (me->window_) me->window_->close();
+}
+
+void DesktopApp::on_test_alert(GSimpleAction*, GVariant* parameter, gpointer self) {
+    const gchar* satellite = nullptr;
+    gint64 rise_unix_s = 0;
+    const gchar* direction = nullptr;
+    gdouble max_altitude_deg = 0;
+    gint32 minutes_before = 0;
+    const gchar* time_zone = nullptr;
+    g_variant_get(parameter, kTestAlertType, &satellite, &rise_unix_s, &direction, &max_altitude_deg,
+                  &minutes_before, &time_zone);
+    PassAlert alert;
+    alert.satellite = satellite;
+    alert.rise_utc = std::chrono::sys_seconds(std::chrono::seconds(rise_unix_s));
+    alert.rise_direction = direction;
+    alert.max_altitude_deg = max_altitude_deg;
+    alert.minutes_before = minutes_before;
+    alert.time_zone = time_zone;
+    static_cast<DesktopApp*>(self)->notify(std::move(alert));
+}
+
+void DesktopApp::notify(PassAlert alert) {
+    struct Job {
+        DesktopApp* app;
+        PassAlert alert;
+    };
+    // GApplication is used from the main thread only; this runs there at once when called there.
+    g_main_context_invoke(
+        nullptr,
+        [](gpointer data) -> gboolean {
+            std::unique_ptr<Job> job(static_cast<Job*>(data));
+            job->app->show_notification(job->alert);
+            return G_SOURCE_REMOVE;
+        },
+        new Job{this, std::move(alert)});
+}
+
+void DesktopApp::show_notification(const PassAlert& alert) {
+    const NotificationText text = pass_notification_text(alert);
+    auto notification = adopt(g_notification_new(text.title.c_str()));
+    g_notification_set_body(notification.get(), text.body.c_str());
+    g_notification_set_priority(notification.get(), G_NOTIFICATION_PRIORITY_HIGH);
+    auto icon = adopt(g_themed_icon_new(std::string(context_.config->identifier).c_str()));
+    g_notification_set_icon(notification.get(), icon.get());
+    // Without a default action, a click on the notification activates the application,
+    // which brings the window forward.
+    g_application_send_notification(G_APPLICATION(app_.get()), pass_notification_id(alert).c_str(),
+                                    notification.get());
+    log::info("pass alert shown", {{"satellite", alert.satellite}, {"minutes_before", alert.minutes_before}});
+}
+
+}  // namespace corvane::shell

@@ -1,0 +1,53 @@
+#pragma once
+// The desktop application: one instance per session, one window, the backend inside it, and
+// desktop notifications for pass reminders.
+
+#include <gtk/gtk.h>
+
+#include <memory>
+
+#include "backend/start_backend.hpp"
+#include "shell/app_context.hpp"
+#include "shell/gobject_ptr.hpp"
+#include "shell/main_window.hpp"
+#include "shell/pass_alert.hpp"
+
+namespace corvane::shell {
+
+struct DesktopOptions {
+    bool automation = false;  // started by WebKitWebDriver: the session navigates, and no single instance
+    bool test_hooks = false;  // the hidden "raise-test-alert" action, for the desktop checks
+};
+
+class DesktopApp {
+public:
+    DesktopApp(const AppContext& context, DesktopOptions options);
+    DesktopApp(const DesktopApp&) = delete;
+    DesktopApp& operator=(const DesktopApp&) = delete;
+    ~DesktopApp();
+
+    // Runs until the window is closed, then stops the backend; a second start hands over to
+    // the first and returns 0 at once.
+    int run();
+
+    // Shows a pass reminder as a desktop notification; may be called from any thread.
+    void notify(PassAlert alert);
+
+private:
+    static void on_startup(GApplication*, gpointer self);
+    static void on_activate(GApplication*, gpointer self);
+    static void on_quit(GSimpleAction*, GVariant*, gpointer self);
+    static void on_test_alert(GSimpleAction*, GVariant* parameter, gpointer self);
+
+    void start_backend();
+    void add_actions();
+    void show_notification(const PassAlert& alert);
+
+    const AppContext& context_;
+    DesktopOptions options_;
+    GObjectPtr<GtkApplication> app_;
+    std::unique_ptr<Backend> backend_;  // only in the first instance
+    std::unique_ptr<MainWindow> window_;
+};
+
+}  // namespace corvane::shell
