@@ -11,6 +11,7 @@
 
 #include "backend/start_backend.hpp"
 #include "logging/log.hpp"
+#include "shell/backend_alert.hpp"
 #include "shell/readiness.hpp"
 
 namespace corvane::shell {
@@ -70,6 +71,12 @@ void DesktopApp::start_backend() {
     // Told once, from a backend thread, when the socket listens or cannot.
     auto listened = std::make_shared<std::promise<void>>();
     backend_options.on_listen = [listened](const ListenOutcome&) { listened->set_value(); };
+    // Called on a backend thread; notify hands the alert to the main loop. The backend lives
+    // until the window has closed and the main loop has ended.
+    backend_options.on_alert = [this](const corvane::PassAlert& alert) {
+        const auto state = backend_ ? backend_->state() : std::nullopt;
+        notify(desktop_alert(alert, state && state->settings ? state->settings->current() : Settings{}));
+    };
     backend_ = std::make_unique<Backend>(std::move(backend_options));
     backend_->start();
 
