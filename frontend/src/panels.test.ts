@@ -209,6 +209,31 @@ describe('PassPanel', () => {
     expect(q(container, 'h2.sat-name').textContent).toBe('ISS (ZARYA) Passes');
   });
 
+  it('asks again for a new observer, and after a request that got no answer once a snapshot comes', async () => {
+    let down = false;
+    const { context, calls } = scriptedFetch({
+      '/api/v1/passes/': () => (down ? new TypeError('Failed to fetch') : { body: JSON.stringify(passDoc) }),
+    });
+    const newYork = { name: 'New York', latitude_deg: 40.75, longitude_deg: -73.99, elevation_m: 10 };
+    const { container, rerender } = render(PassPanel, { props: { sky: { observer: atlanta } }, context });
+    await waitFor(() => expect(calls).toHaveLength(1));
+    // Another snapshot for the same place, or a new name for it, asks nothing.
+    await rerender({ sky: { observer: { ...atlanta, name: 'Home' } } });
+    await waitFor(() => expect(container.querySelector('.list')).not.toBeNull());
+    expect(calls).toHaveLength(1);
+    await rerender({ sky: { observer: newYork } });
+    await waitFor(() => expect(calls).toHaveLength(2));
+
+    down = true;
+    await fireEvent.click(container.querySelectorAll('.days button')[1]);
+    await waitFor(() => expect(q(container, '.err')?.textContent).toBe('Failed to fetch'));
+    down = false;
+    await rerender({ sky: { observer: { ...newYork } } });
+    await waitFor(() => expect(container.querySelector('.list')).not.toBeNull());
+    expect(calls).toHaveLength(4);
+    expect(container.querySelector('.err')).toBeNull();
+  });
+
   it('picks a satellite from the options or by a typed name', async () => {
     const { context, calls } = scriptedFetch({ '/api/v1/passes/': { status: 404, body: '{"error":"x"}' } });
     const sky = { satellites: [{ name: 'sl-3 r/b', altitude_deg: 10, azimuth_deg: 1 }, { name: 'ISS', altitude_deg: 10, azimuth_deg: 1 }] };

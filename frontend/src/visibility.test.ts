@@ -156,6 +156,24 @@ describe('TonightPanel', () => {
     expect(calls.filter((c) => c.url === '/api/v1/tonight')).toHaveLength(1);
   });
 
+  it('asks again for a new observer: at once when shown, else when next shown', async () => {
+    const { context, calls } = scriptedFetch({ '/api/v1/tonight': { body: JSON.stringify({ ...tonightDoc, passes: [] }) } });
+    const atlanta = { name: 'Atlanta, GA', latitude_deg: 33.749, longitude_deg: -84.388, elevation_m: 320 };
+    const oslo = { name: 'Oslo', latitude_deg: 59.91, longitude_deg: 10.75, elevation_m: 23 };
+    const tonight = () => calls.filter((c) => c.url === '/api/v1/tonight').length;
+    const { container, rerender } = render(TonightPanel, { props: { active: true, sky: { observer: atlanta } }, context });
+    const answered = () => waitFor(() => expect(container.querySelector('.status')?.textContent).toBe('Nothing bright enough passes in the dark.'));
+    await answered();
+    await rerender({ active: true, sky: { observer: oslo } });
+    await waitFor(() => expect(tonight()).toBe(2));
+    await answered();
+    await rerender({ active: false, sky: { observer: atlanta } });
+    await rerender({ active: false, sky: { observer: { ...atlanta } } });
+    expect(tonight()).toBe(2);
+    await rerender({ active: true, sky: { observer: atlanta } });
+    await waitFor(() => expect(tonight()).toBe(3));
+  });
+
   it('shows a refusal, and an empty night', async () => {
     const { context } = scriptedFetch({ '/api/v1/tonight': { status: 400, body: 'Failed to deserialize query string: `hours`: invalid float literal' } });
     const { container } = render(TonightPanel, { props: { active: true }, context });
