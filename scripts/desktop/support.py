@@ -272,9 +272,10 @@ class Context:
         self.app = app or os.path.join(self.bin, "corvane-app")
         self.artifacts = artifacts_dir()
         self.work = work
-        # Plain log lines, and the default log filter unless a check asks for more.
+        # Plain log lines, and the default log filter unless a check asks for more. The
+        # program's cache and settings live in the run's own folder, never the user's.
         self.env = dict(os.environ, NO_COLOR="1", WEBKIT_DISABLE_COMPOSITING_MODE="1",
-                        XDG_CACHE_HOME=os.path.join(work, "cache"))
+                        XDG_CACHE_HOME=os.path.join(work, "cache"), XDG_CONFIG_HOME=os.path.join(work, "config"))
         self.env.pop("SPDLOG_LEVEL", None)
 
 

@@ -404,7 +404,7 @@ asio::awaitable<RouteOutcome> Router::get_sky(const HttpRequest& request, std::s
             TravelClock clock{query->at, query->rate.value_or(1.0), parts_.stream_tick};
             // A rate alone starts the clock now.
             if (!clock.start && clock.rate != 1.0) clock.start = std::chrono::system_clock::now();
-            opened.computed = ComputedSkyStream{sources, parts_.compute, clock, query->options()};
+            opened.computed = ComputedSkyStream{sources, parts_.compute, clock, query->options(), parts_.sky};
         }
         co_return opened;
     }

@@ -131,11 +131,22 @@ asio::awaitable<void> write_event_stream_head(beast::tcp_stream& stream, unsigne
     stream.expires_never();
 }
 
+// The channel's events after `last_event`, oldest first; `last_event` follows what was written.
+asio::awaitable<void> write_events_after(beast::tcp_stream& stream, const SnapshotChannel& channel,
+                                         uint64_t& last_event, Clock::duration stall) {
+    for (const auto& event : channel.events_after(last_event)) {
+        co_await write_event(stream, *event, stall);
+        last_event = event->sequence;
+    }
+}
+
 }  // namespace
 
 asio::awaitable<void> computed_sky_stream(beast::tcp_stream& stream, const ComputedSkyStream& plan,
                                           unsigned http_version, Clock::duration keep_alive, Clock::duration stall) {
     co_await write_event_stream_head(stream, http_version, stall);
+    // Events from before the connection are not replayed; later ones follow within a tick.
+    uint64_t last_event = plan.events ? plan.events->current().last_event : 0;
 
     const auto tick = std::chrono::duration_cast<Clock::duration>(plan.clock.tick);
     const auto started = Clock::now();
@@ -155,6 +166,7 @@ asio::awaitable<void> computed_sky_stream(beast::tcp_stream& stream, const Compu
         } else {
             co_await write_text(stream, kErrorFrame, stall);
         }
+        if (plan.events) co_await write_events_after(stream, *plan.events, last_event, stall);
         auto last_frame = Clock::now();
 
         // The next tick on the schedule; one that has already passed is skipped, so a slow
@@ -166,6 +178,7 @@ asio::awaitable<void> computed_sky_stream(beast::tcp_stream& stream, const Compu
             const auto keep_alive_due = last_frame + keep_alive;
             timer.expires_at(std::min(due, keep_alive_due));
             co_await timer.async_wait(asio::use_awaitable);
+            if (plan.events) co_await write_events_after(stream, *plan.events, last_event, stall);
             if (Clock::now() >= keep_alive_due && Clock::now() < due) {
                 co_await write_text(stream, kKeepAliveFrame, stall);
                 last_frame = Clock::now();

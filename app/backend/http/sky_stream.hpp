@@ -36,6 +36,8 @@ struct ComputedSkyStream {
     std::shared_ptr<boost::asio::thread_pool> compute;  // where each snapshot is computed
     TravelClock clock;                                  // its tick is the time between frames
     SkyOptions options;
+    // The live stream's other events (alerts), passed on as they come; null: none.
+    std::shared_ptr<const SnapshotChannel> events;
 };
 
 // Writes the response head, then the snapshot of tick 0 at once and one per tick after it,

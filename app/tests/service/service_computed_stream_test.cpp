@@ -114,6 +114,20 @@ TEST(ServiceComputedStream, KeepAliveBetweenFarApartTicks) {
     EXPECT_EQ(client.read_until(":\n\n"), ":\n\n");
 }
 
+TEST(ServiceComputedStream, CarriesTheLiveStreamsAlertsFromTheConnectionOn) {
+    BackendOptions options;
+    options.compute_period = 200ms;
+    TestBackend backend(options);
+    const auto channel = backend.state.sky;
+    channel->publish_event("alert", R"({"before":"the connection"})");
+    HttpClient client(backend.port);
+    client.write_raw(stream_request(backend, "stars=0&precise=1"));
+    client.read_until("}\n\n");
+    channel->publish_event("alert", R"({"kind":"before"})");
+    EXPECT_NE(client.read_until("event: alert\ndata: {\"kind\":\"before\"}\n\n", 5s).find("event: alert"), std::string::npos);
+    EXPECT_EQ(client.received().find("the connection"), std::string::npos);
+}
+
 TEST(ServiceComputedStream, FewerComputedStreamsThanLiveOnes) {
     BackendOptions options;
     options.compute_period = std::chrono::hours(1);
