@@ -3,18 +3,18 @@
 namespace corvane::cli {
 
 Result<CommandArgs, ArgError> read_command_args(const std::vector<std::string>& args,
-                                                const CommandSpec& spec) {
-    std::vector<std::string_view> known = {spec.file_flag, spec.instant_flag, spec.instant_jd_flag};
-    known.insert(known.end(), spec.more_flags.begin(), spec.more_flags.end());
+                                                const CommandFlags& command) {
+    std::vector<std::string_view> known = {command.file_flag, command.instant_flag, command.instant_jd_flag};
+    known.insert(known.end(), command.more_flags.begin(), command.more_flags.end());
     known.insert(known.end(), kObserverFlags.begin(), kObserverFlags.end());
     auto flags = Flags::parse(args, known);
     if (!flags) return fail(flags.error());
 
-    auto file = flags->text(spec.file_flag);
-    if (!file) return fail(ArgError{std::string(spec.file_flag) + " FILE is required"});
+    auto file = flags->text(command.file_flag);
+    if (!file) return fail(ArgError{std::string(command.file_flag) + " FILE is required"});
     auto site = observer_from(*flags);
     if (!site) return fail(site.error());
-    const auto jd = instant_from(*flags, spec.instant_flag, spec.instant_jd_flag);
+    const auto jd = instant_from(*flags, command.instant_flag, command.instant_jd_flag);
     if (!jd) return fail(jd.error());
     return CommandArgs{std::move(flags).value(), std::move(*file), std::move(site).value(), *jd};
 }

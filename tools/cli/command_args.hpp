@@ -10,7 +10,8 @@
 
 namespace corvane::cli {
 
-struct CommandSpec {
+// The flags a subcommand takes besides the observer's.
+struct CommandFlags {
     std::string_view file_flag;                // required, e.g. "--tle"
     std::string_view instant_flag;             // the RFC 3339 form, e.g. "--at"
     std::string_view instant_jd_flag;          // the Julian Date form, e.g. "--jd"
@@ -24,9 +25,9 @@ struct CommandArgs {
     double jd;         // the instant
 };
 
-// Reads the flags (the spec's and the observer's), then the required file, the observer and
+// Reads the flags (the command's and the observer's), then the required file, the observer and
 // the instant; the first problem found is the error.
 Result<CommandArgs, ArgError> read_command_args(const std::vector<std::string>& args,
-                                                const CommandSpec& spec);
+                                                const CommandFlags& command);
 
 }  // namespace corvane::cli
