@@ -3,21 +3,10 @@
 #include <cstddef>
 #include <utility>
 
+#include "fixed_digits.hpp"
+
 namespace corvane::detail {
 namespace {
-
-// Reads exactly `width` digits at `pos` and moves past them.
-bool take_digits(std::string_view s, std::size_t& pos, std::size_t width, int& out) {
-    if (pos + width > s.size()) return false;
-    out = 0;
-    for (std::size_t k = 0; k < width; ++k) {
-        const char c = s[pos + k];
-        if (c < '0' || c > '9') return false;
-        out = out * 10 + (c - '0');
-    }
-    pos += width;
-    return true;
-}
 
 bool take(std::string_view s, std::size_t& pos, char c) {
     if (pos >= s.size() || s[pos] != c) return false;
@@ -27,11 +16,6 @@ bool take(std::string_view s, std::size_t& pos, char c) {
 
 bool is_digit_at(std::string_view s, std::size_t pos) {
     return pos < s.size() && s[pos] >= '0' && s[pos] <= '9';
-}
-
-int days_in_month(int year, int month) {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return kDays[month - 1] + (month == 2 && is_leap_year(year) ? 1 : 0);
 }
 
 }  // namespace

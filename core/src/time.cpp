@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "fixed_digits.hpp"
+
 namespace corvane {
 
 Time Time::from_epoch(std::chrono::system_clock::time_point instant) {
@@ -15,6 +17,11 @@ Time Time::from_epoch(std::chrono::system_clock::time_point instant) {
 }
 
 bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int days_in_month(int year, int month) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return kDays[month - 1] + (month == 2 && is_leap_year(year) ? 1 : 0);
+}
 
 int64_t days_from_civil(int year, int month, int day) {
     // Proleptic Gregorian day count (H. Hinnant's algorithm).
@@ -82,18 +89,7 @@ std::string utc_text_seconds(double jd_utc) {
 
 namespace {
 
-// Reads exactly `width` digits at `pos`.
-bool digits(std::string_view s, std::size_t& pos, std::size_t width, int& out) {
-    if (pos + width > s.size()) return false;
-    out = 0;
-    for (std::size_t k = 0; k < width; ++k) {
-        const char c = s[pos + k];
-        if (c < '0' || c > '9') return false;
-        out = out * 10 + (c - '0');
-    }
-    pos += width;
-    return true;
-}
+using detail::take_digits;
 
 bool expect(std::string_view s, std::size_t& pos, std::string_view one_of) {
     if (pos >= s.size() || one_of.find(s[pos]) == std::string_view::npos) return false;
@@ -111,10 +107,10 @@ struct Rfc3339Fields {
 std::optional<Rfc3339Fields> read_rfc3339(std::string_view s) {
     std::size_t pos = 0;
     Rfc3339Fields f{};
-    if (!digits(s, pos, 4, f.year) || !expect(s, pos, "-") || !digits(s, pos, 2, f.month) ||
-        !expect(s, pos, "-") || !digits(s, pos, 2, f.day) || !expect(s, pos, "Tt ") ||
-        !digits(s, pos, 2, f.hour) || !expect(s, pos, ":") || !digits(s, pos, 2, f.minute) ||
-        !expect(s, pos, ":") || !digits(s, pos, 2, f.second)) {
+    if (!take_digits(s, pos, 4, f.year) || !expect(s, pos, "-") || !take_digits(s, pos, 2, f.month) ||
+        !expect(s, pos, "-") || !take_digits(s, pos, 2, f.day) || !expect(s, pos, "Tt ") ||
+        !take_digits(s, pos, 2, f.hour) || !expect(s, pos, ":") || !take_digits(s, pos, 2, f.minute) ||
+        !expect(s, pos, ":") || !take_digits(s, pos, 2, f.second)) {
         return std::nullopt;
     }
     if (pos < s.size() && s[pos] == '.') {
@@ -128,7 +124,7 @@ std::optional<Rfc3339Fields> read_rfc3339(std::string_view s) {
     } else if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) {
         const int sign = s[pos++] == '-' ? -1 : 1;
         int oh = 0, om = 0;
-        if (!digits(s, pos, 2, oh) || !expect(s, pos, ":") || !digits(s, pos, 2, om)) {
+        if (!take_digits(s, pos, 2, oh) || !expect(s, pos, ":") || !take_digits(s, pos, 2, om)) {
             return std::nullopt;
         }
         if (oh > 23 || om > 59) return std::nullopt;
@@ -137,10 +133,8 @@ std::optional<Rfc3339Fields> read_rfc3339(std::string_view s) {
         return std::nullopt;
     }
     if (pos != s.size()) return std::nullopt;
-    const int month_days[12] = {31, is_leap_year(f.year) ? 29 : 28, 31, 30, 31, 30,
-                                31, 31,                          30, 31, 30, 31};
     // Second 60 is a leap second; UTC days here have no room for it, so it is refused.
-    if (f.month < 1 || f.month > 12 || f.day < 1 || f.day > month_days[f.month - 1] || f.hour > 23 ||
+    if (f.month < 1 || f.month > 12 || f.day < 1 || f.day > days_in_month(f.year, f.month) || f.hour > 23 ||
         f.minute > 59 || f.second > 59) {
         return std::nullopt;
     }

@@ -141,6 +141,13 @@ Result<double, ArgError> instant_from(const Flags& flags, std::string_view rfc33
     return *jd;
 }
 
+Result<OutputFormat, ArgError> output_format(const Flags& flags) {
+    const std::string format = flags.text("--format").value_or("json");
+    if (format == "json") return OutputFormat::json;
+    if (format == "table") return OutputFormat::table;
+    return fail(ArgError{"--format: '" + format + "' is neither json nor table"});
+}
+
 int bad_arguments(std::string_view command, const ArgError& error) {
     std::cerr << "corvane-cli " << command << ": " << error.message << "\n"
               << "Try 'corvane-cli --help'.\n";

@@ -53,6 +53,10 @@ bool take_switch(std::vector<std::string>& args, std::string_view name);
 Result<double, ArgError> instant_from(const Flags& flags, std::string_view rfc3339_flag,
                                       std::string_view jd_flag);
 
+// What --format asks for: json (the default) or table.
+enum class OutputFormat { json, table };
+Result<OutputFormat, ArgError> output_format(const Flags& flags);
+
 // Prints "corvane-cli <command>: <message>" on standard error and returns 2.
 int bad_arguments(std::string_view command, const ArgError& error);
 

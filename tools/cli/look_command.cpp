@@ -48,24 +48,23 @@ std::string look_row(const std::string& name, const Result<AltAz, SatError>& at)
 int run_look(const std::vector<std::string>& args) {
     const auto given = read_command_args(args, {"--tle", "--at", "--jd", {"--name", "--format"}});
     if (!given) return bad_arguments("look", given.error());
-    const std::string format = given->flags.text("--format").value_or("json");
-    if (format != "json" && format != "table") {
-        return bad_arguments("look", {"--format: '" + format + "' is neither json nor table"});
-    }
+    const auto format = output_format(given->flags);
+    if (!format) return bad_arguments("look", format.error());
+    const bool table = *format == OutputFormat::table;
 
     auto sets = read_element_file("look", given->file);
     if (!sets) return kExitUnreadable;
     const auto named = sets_named(std::move(*sets), given->flags.text("--name").value_or(""));
     std::string out;
-    if (format == "table") {
+    if (table) {
         out = "Satellites seen from " + site_text(given->site) + " at " + utc_text_seconds(given->jd) + "\n" +
               column("Name", 24) + "  " + alt_az_heading() + "\n";
     }
     for (const auto& entry : named) {
         const auto at = propagate_satellite(entry.set, given->site, given->jd);
-        out += format == "table" ? look_row(entry.name, at) : look_line(entry.name, at);
+        out += table ? look_row(entry.name, at) : look_line(entry.name, at);
     }
-    if (format == "table" && named.empty()) out += "(no element sets)\n";
+    if (table && named.empty()) out += "(no element sets)\n";
     std::cout << out;
     return 0;
 }

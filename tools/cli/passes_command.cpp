@@ -112,10 +112,9 @@ int run_passes(const std::vector<std::string>& args) {
     if (!min_alt) return bad_arguments("passes", min_alt.error());
     const auto sun_max_alt = sun_max_alt_from(flags);
     if (!sun_max_alt) return bad_arguments("passes", sun_max_alt.error());
-    const std::string format = flags.text("--format").value_or("json");
-    if (format != "json" && format != "table") {
-        return bad_arguments("passes", {"--format: '" + format + "' is neither json nor table"});
-    }
+    const auto format = output_format(flags);
+    if (!format) return bad_arguments("passes", format.error());
+    const bool table = *format == OutputFormat::table;
 
     const auto sets = read_element_file("passes", path);
     if (!sets) return kExitUnreadable;
@@ -143,7 +142,7 @@ int run_passes(const std::vector<std::string>& args) {
         for (TimedPass& timed : found.passes) report.passes.push_back({std::move(timed.pass), light.of_pass(timed)});
         report.decayed_jd = found.decayed_jd;
     }
-    std::cout << (format == "table" ? passes_table(chosen->name, site, start_jd, *days, *min_alt, report)
+    std::cout << (table ? passes_table(chosen->name, site, start_jd, *days, *min_alt, report)
                                     : passes_json(chosen->name, report));
     return 0;
 }

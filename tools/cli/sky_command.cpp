@@ -45,11 +45,10 @@ int run_sky(const std::vector<std::string>& all_args) {
     const auto given = read_command_args(args, {"--catalog", "--at", "--jd", {"--tle", "--format"}});
     if (!given) return bad_arguments("sky", given.error());
     const Flags& flags = given->flags;
-    const std::string format = flags.text("--format").value_or("json");
-    if (format != "json" && format != "table") {
-        return bad_arguments("sky", {"--format: '" + format + "' is neither json nor table"});
-    }
-    if (sorted && format == "table") return bad_arguments("sky", {"--sorted orders JSON keys; a table has none"});
+    const auto format = output_format(flags);
+    if (!format) return bad_arguments("sky", format.error());
+    const bool table = *format == OutputFormat::table;
+    if (sorted && table) return bad_arguments("sky", {"--sorted orders JSON keys; a table has none"});
     const system_clock::time_point instant =
         flags.has("--at") ? instant_of_rfc3339(*flags.text("--at")) : instant_of_jd(given->jd);
 
@@ -73,7 +72,7 @@ int run_sky(const std::vector<std::string>& all_args) {
         std::cerr << "corvane-cli sky: " << sky.error() << "\n";
         return kExitUnreadable;
     }
-    if (format == "table") {
+    if (table) {
         std::cout << sky_table(*sky);
         return 0;
     }

@@ -69,10 +69,9 @@ int run_tonight(const std::vector<std::string>& all_args) {
     const auto sun_max_alt = sun_max_alt_from(flags);
     if (!sun_max_alt) return bad_arguments("tonight", sun_max_alt.error());
     options.sun_max_alt_deg = *sun_max_alt;
-    const std::string format = flags.text("--format").value_or("json");
-    if (format != "json" && format != "table") {
-        return bad_arguments("tonight", {"--format: '" + format + "' is neither json nor table"});
-    }
+    const auto format = output_format(flags);
+    if (!format) return bad_arguments("tonight", format.error());
+    const bool table = *format == OutputFormat::table;
 
     const auto sets = read_element_file("tonight", given->file);
     if (!sets) return kExitUnreadable;
@@ -86,7 +85,7 @@ int run_tonight(const std::vector<std::string>& all_args) {
     }
     const ParallelFor parallel = second_thread ? pool_parallel_for(*second_thread, 1) : ParallelFor{};
     const TonightReport report = tonight_report(*sets, given->site, given->jd, options, parallel);
-    std::cout << (format == "table" ? tonight_table(report, given->site, options) : tonight_document(report) + "\n");
+    std::cout << (table ? tonight_table(report, given->site, options) : tonight_document(report) + "\n");
     return 0;
 }
 

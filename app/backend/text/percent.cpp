@@ -1,6 +1,6 @@
 #include "backend/text/percent.hpp"
 
-#include "backend/text/hex.hpp"
+#include "corvane/text_codes.hpp"
 
 namespace corvane {
 

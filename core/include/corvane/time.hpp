@@ -37,6 +37,8 @@ struct UtcDateTime {
 // Days from 1970-01-01 to the given proleptic Gregorian date (negative before).
 int64_t days_from_civil(int year, int month, int day);
 bool is_leap_year(int year);
+// Days in a month (1 to 12) of a proleptic Gregorian year.
+int days_in_month(int year, int month);
 
 // Signed whole seconds from 2000-01-01 00:00:00 to the date-time, truncated toward zero.
 int64_t whole_seconds_since_2000(const UtcDateTime& t);
