@@ -4,6 +4,7 @@
 
 #include "backend/files/read_file.hpp"
 #include "backend/text/case.hpp"
+#include "program_files.hpp"
 
 namespace corvane::cli {
 
@@ -32,6 +33,15 @@ std::optional<std::vector<NamedElementSet>> read_element_file(std::string_view c
     auto parsed = read_elements(command, path);
     if (!parsed) return std::nullopt;
     return std::move(parsed->sets);
+}
+
+std::optional<std::vector<NamedElementSet>> command_elements(std::string_view command,
+                                                             const std::optional<std::string>& path) {
+    return path ? read_element_file(command, *path) : program_elements(command);
+}
+
+std::string elements_origin(const std::optional<std::string>& path) {
+    return path ? *path : std::string("the program's elements");
 }
 
 std::vector<NamedElementSet> sets_named(std::vector<NamedElementSet> sets, std::string_view text) {

@@ -20,6 +20,13 @@ std::optional<ElementParse> read_elements(std::string_view command, const std::s
 std::optional<std::vector<NamedElementSet>> read_element_file(std::string_view command,
                                                               const std::string& path);
 
+// The sets of the file, or the program's own (program_elements) without one.
+std::optional<std::vector<NamedElementSet>> command_elements(std::string_view command,
+                                                             const std::optional<std::string>& path);
+
+// What the sets came from, for messages: the file's path, or "the program's elements".
+std::string elements_origin(const std::optional<std::string>& path);
+
 // The sets whose name contains `text` in any letter case, in file order; all for "".
 std::vector<NamedElementSet> sets_named(std::vector<NamedElementSet> sets, std::string_view text);
 

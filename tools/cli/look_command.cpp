@@ -10,6 +10,7 @@
 #include "corvane/sat.hpp"
 #include "corvane/time.hpp"
 #include "element_file.hpp"
+#include "program_files.hpp"
 #include "table_text.hpp"
 
 namespace corvane::cli {
@@ -46,13 +47,14 @@ std::string look_row(const std::string& name, const Result<AltAz, SatError>& at)
 }  // namespace
 
 int run_look(const std::vector<std::string>& args) {
-    const auto given = read_command_args(args, {"--tle", "--at", "--jd", {"--name", "--format"}});
+    const auto given = read_command_args(args, {"--tle", "--at", "--jd", {"--name", "--format"}, FileNeed::optional},
+                                         [] { return saved_observer("look"); });
     if (!given) return bad_arguments("look", given.error());
     const auto format = output_format(given->flags);
     if (!format) return bad_arguments("look", format.error());
     const bool table = *format == OutputFormat::table;
 
-    auto sets = read_element_file("look", given->file);
+    auto sets = command_elements("look", given->file);
     if (!sets) return kExitUnreadable;
     const auto named = sets_named(std::move(*sets), given->flags.text("--name").value_or(""));
     std::string out;

@@ -16,6 +16,7 @@
 #include "corvane/time.hpp"
 #include "corvane/visibility.hpp"
 #include "element_file.hpp"
+#include "program_files.hpp"
 #include "light_text.hpp"
 
 namespace corvane::cli {
@@ -99,10 +100,11 @@ std::string passes_table(const std::string& satellite, const Observer& site, dou
 
 int run_passes(const std::vector<std::string>& args) {
     const auto given = read_command_args(
-        args, {"--tle", "--start", "--start-jd", {"--name", "--days", "--min-alt", "--sun-max-alt", "--format"}});
+        args,
+        {"--tle", "--start", "--start-jd", {"--name", "--days", "--min-alt", "--sun-max-alt", "--format"}, FileNeed::optional},
+        [] { return saved_observer("passes"); });
     if (!given) return bad_arguments("passes", given.error());
     const Flags& flags = given->flags;
-    const std::string& path = given->file;
     const Observer& site = given->site;
     const double start_jd = given->jd;
     // Zero days are allowed (nothing is found); a negative or endless span is a mistake.
@@ -116,13 +118,13 @@ int run_passes(const std::vector<std::string>& args) {
     if (!format) return bad_arguments("passes", format.error());
     const bool table = *format == OutputFormat::table;
 
-    const auto sets = read_element_file("passes", path);
+    const auto sets = command_elements("passes", given->file);
     if (!sets) return kExitUnreadable;
     const std::string needle = flags.text("--name").value_or("");
     const auto named = sets_named(std::move(*sets), needle);
     const NamedElementSet* chosen = named.empty() ? nullptr : &named.front();
     if (chosen == nullptr) {
-        std::cerr << "corvane-cli passes: no element set in " << path
+        std::cerr << "corvane-cli passes: no element set in " << elements_origin(given->file)
                   << (needle.empty() ? std::string() : " whose name contains '" + needle + "'")
                   << "\n";
         return kExitUnreadable;

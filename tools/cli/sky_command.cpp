@@ -12,6 +12,7 @@
 #include "commands.hpp"
 #include "corvane/time.hpp"
 #include "element_file.hpp"
+#include "program_files.hpp"
 #include "sky_table.hpp"
 
 namespace corvane::cli {
@@ -42,7 +43,8 @@ int run_sky(const std::vector<std::string>& all_args) {
     std::vector<std::string> args = all_args;
     const bool sorted = take_switch(args, "--sorted");
     const bool precise = take_switch(args, "--precise");
-    const auto given = read_command_args(args, {"--catalog", "--at", "--jd", {"--tle", "--format"}});
+    const auto given = read_command_args(args, {"--catalog", "--at", "--jd", {"--tle", "--format"}},
+                                         [] { return saved_observer("sky"); });
     if (!given) return bad_arguments("sky", given.error());
     const Flags& flags = given->flags;
     const auto format = output_format(flags);
@@ -52,7 +54,7 @@ int run_sky(const std::vector<std::string>& all_args) {
     const system_clock::time_point instant =
         flags.has("--at") ? instant_of_rfc3339(*flags.text("--at")) : instant_of_jd(given->jd);
 
-    const auto stars = read_star_catalog(given->file);
+    const auto stars = read_star_catalog(*given->file);
     if (!stars) {
         std::cerr << "corvane-cli sky: catalogue rejected: " << stars.error() << "\n";
         return kExitUnreadable;

@@ -14,6 +14,7 @@
 #include "commands.hpp"
 #include "corvane/time.hpp"
 #include "element_file.hpp"
+#include "program_files.hpp"
 #include "light_text.hpp"
 
 namespace corvane::cli {
@@ -53,7 +54,9 @@ int run_tonight(const std::vector<std::string>& all_args) {
     std::vector<std::string> args = all_args;
     const bool all = take_switch(args, "--all");
     const auto given = read_command_args(
-        args, {"--tle", "--start", "--start-jd", {"--hours", "--min-alt", "--sun-max-alt", "--format"}});
+        args,
+        {"--tle", "--start", "--start-jd", {"--hours", "--min-alt", "--sun-max-alt", "--format"}, FileNeed::optional},
+        [] { return saved_observer("tonight"); });
     if (!given) return bad_arguments("tonight", given.error());
     const Flags& flags = given->flags;
 
@@ -73,7 +76,7 @@ int run_tonight(const std::vector<std::string>& all_args) {
     if (!format) return bad_arguments("tonight", format.error());
     const bool table = *format == OutputFormat::table;
 
-    const auto sets = read_element_file("tonight", given->file);
+    const auto sets = command_elements("tonight", given->file);
     if (!sets) return kExitUnreadable;
 
     // The satellites are searched on this thread and one more; on this one alone when no

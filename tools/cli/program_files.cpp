@@ -1,0 +1,118 @@
+#include "program_files.hpp"
+
+#include <chrono>
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "backend/elements/element_cache.hpp"
+#include "backend/elements/element_catalogue.hpp"
+#include "backend/elements/element_source.hpp"
+#include "backend/files/paths.hpp"
+#include "backend/files/read_file.hpp"
+#include "backend/settings/settings_json.hpp"
+#include "backend/settings/settings_store.hpp"
+#include "corvane/time.hpp"
+
+namespace corvane::cli {
+namespace {
+
+std::ostream& say(std::string_view command) { return std::cerr << "corvane-cli " << command << ": "; }
+
+// The settings file read as the program reads it; nothing when there is none.
+std::optional<nlohmann::json> settings_object(std::string_view command) {
+    const auto file = user_settings_file();
+    if (!file) return std::nullopt;
+    std::error_code ec;
+    if (!std::filesystem::exists(*file, ec)) return std::nullopt;
+    const auto bytes = read_whole_file(*file);
+    if (!bytes) {
+        say(command) << "cannot " << bytes.error().operation << " " << file->string() << ": "
+                     << bytes.error().reason << "; the saved settings are not used\n";
+        return std::nullopt;
+    }
+    auto object = nlohmann::json::parse(*bytes, nullptr, false);
+    if (!object.is_object()) {
+        say(command) << file->string() << " is not a settings file; the saved settings are not used\n";
+        return std::nullopt;
+    }
+    return object;
+}
+
+std::string utc_text(std::chrono::system_clock::time_point at) {
+    const double unix_s = std::chrono::duration<double>(at.time_since_epoch()).count();
+    return utc_text_seconds(kUnixEpochJd + unix_s / 86400.0);
+}
+
+}  // namespace
+
+std::optional<Observer> saved_observer(std::string_view command) {
+    const auto object = settings_object(command);
+    if (!object || !object->contains("observer")) return std::nullopt;
+    const Observer site = read_settings_file_document(*object).settings.observer.observer;
+    say(command) << "observer saved in the settings: " << site.name << " (" << site.latitude_deg << ", "
+                 << site.longitude_deg << ", " << site.elevation_m << " m)\n";
+    return site;
+}
+
+std::optional<std::vector<NamedElementSet>> program_elements(std::string_view command) {
+    const auto object = settings_object(command);
+    std::optional<std::vector<std::string>> kept;
+    if (object) kept = read_settings_file_document(*object).settings.element_sources;
+    const SourceList list = read_source_list(kept ? *kept : element_sources_from_environment());
+    for (const std::string& refused : list.refused) say(command) << "element source " << refused << "\n";
+
+    const auto cache_root = user_cache_dir();
+    const std::optional<ElementCache> cache =
+        cache_root ? std::optional<ElementCache>(ElementCache(*cache_root / "elements")) : std::nullopt;
+    say(command) << "no --tle FILE: the program's elements"
+                 << (cache ? " (cache " + cache->folder().string() + ")" : std::string()) << "\n";
+
+    std::vector<SourceSets> answers;
+    std::vector<std::string> names;
+    for (const ElementSource& source : list.sources) {
+        std::string bytes;
+        std::string when;
+        if (source.kind == ElementSource::Kind::file) {
+            auto read = read_whole_file(source.value);
+            if (!read) {
+                say(command) << "  " << source.text << ": cannot " << read.error().operation << ": "
+                             << read.error().reason << "\n";
+                continue;
+            }
+            bytes = std::move(read).value();
+            when = "read now";
+        } else {
+            auto cached = cache ? cache->load(source.text) : std::nullopt;
+            if (!cached) {
+                say(command) << "  " << source.text << ": nothing downloaded yet\n";
+                continue;
+            }
+            if (!*cached) {
+                say(command) << "  " << source.text << ": cannot " << cached->error().operation << " "
+                             << cache->file_for(source.text).string() << ": " << cached->error().reason << "\n";
+                continue;
+            }
+            bytes = std::move((*cached)->bytes);
+            when = "downloaded " + utc_text((*cached)->written);
+        }
+        auto parsed = parse_elements(bytes);
+        if (!parsed) {
+            say(command) << "  " << source.text << ": " << parsed.error() << "\n";
+            continue;
+        }
+        say(command) << "  " << source.text << ": " << parsed->sets.size() << " sets, " << when << "\n";
+        names.push_back(source.text);
+        answers.push_back(prepare_sets(std::move(parsed->sets)));
+    }
+    if (answers.empty()) {
+        say(command) << "no element sets: give --tle FILE, or run corvane-app (or corvane-server) once "
+                        "with a network so that it downloads them\n";
+        return std::nullopt;
+    }
+    std::vector<SourceContribution> contributions;
+    for (std::size_t i = 0; i < answers.size(); ++i) contributions.push_back({names[i], &answers[i]});
+    return unite_sources(contributions).sets;
+}
+
+}  // namespace corvane::cli
