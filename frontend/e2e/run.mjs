@@ -14,7 +14,7 @@ import { chromium } from 'playwright-core';
 import { freshenTles } from './fresh-tle.mjs';
 import { traceMainThread } from './trace.mjs';
 import { Backend, ORIGIN, getJson, startElementServer } from './processes.mjs';
-import { check, checkEqual, eventually, runSteps, step } from './harness.mjs';
+import { check, CheckError, checkEqual, eventually, runSteps, step } from './harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const frontendDir = resolve(here, '..');
@@ -167,15 +167,46 @@ step('ZIP lookup then Save changes the header and the next snapshot', async () =
   await eventually(async () => passRequests() > passesBefore, 'passes asked for again for the new observer', 8000);
 });
 
-step('Save refused by the backend shows its message', async () => {
+step('Save of a field that cannot be sent is refused on the page; a pasted minus sign is read', async () => {
+  const sent = [];
+  const listen = (r) => r.method() === 'PUT' && sent.push(r.url());
+  page.on('request', listen);
+  const puts = () => sent.length;
+  const before = 0;
   await page.click('.panel h2');
-  await page.fill('.panel label:nth-child(3) input', '95');
-  await page.click('.panel .save');
-  const err = await eventually(async () => (await page.locator('.panel .err').count()) && text('.panel .err'), 'save error');
-  check(err.length > 0 && err !== 'Error', `message "${err}"`);
+  for (const [value, message] of [['95', 'Latitude must be between −90° and 90°'], ['', 'Latitude is empty: type a number such as 33.749']]) {
+    await page.fill('.panel label:nth-child(3) input', value);
+    await page.click('.panel .save');
+    await eventually(async () => (await page.locator('.panel .err').count()) && (await text('.panel .err')) === message, `message "${message}"`);
+  }
   check(await page.locator('.panel .hint').isVisible(), 'panel stays open');
+  checkEqual(puts(), before, 'nothing sent');
   check((await statusLine()).startsWith('ZIP 30303'), 'header unchanged by a refused save');
+  await page.fill('.panel label:nth-child(3) input', '33.7528');
+  await page.fill('.panel label:nth-child(4) input', '\u221284.3902');
+  await page.press('.panel label:nth-child(4) input', 'Enter');
+  await eventually(async () => puts() > before, 'saved with Enter');
+  page.off('request', listen);
+  checkEqual((await getJson('/api/v1/observer')).longitude_deg, -84.3902, 'west longitude kept');
+});
+
+step('an observer changed elsewhere shows in the editor, and a stale Save asks first', async () => {
+  const put = (o) => fetch(`${ORIGIN}/api/v1/observer`, { method: 'PUT', headers: { 'content-type': 'application/json' }, body: JSON.stringify(o) });
+  await put({ name: 'Elsewhere', latitude_deg: 40.7128, longitude_deg: -74.006, elevation_m: 10 });
+  await eventually(async () => (await text('.panel .loc-name')) === 'Elsewhere', 'summary follows the other window', 8000);
   await page.click('.panel h2');
+  checkEqual(await page.inputValue('.panel label:nth-child(3) input'), '40.7128', 'editor shows it');
+  await page.fill('.panel label:nth-child(5) input', '12');
+  await put({ name: 'Third', latitude_deg: 51.5, longitude_deg: -0.12, elevation_m: 20 });
+  await eventually(async () => (await statusLine()).startsWith('Third · '), 'header follows', 8000);
+  await page.click('.panel .save');
+  check((await text('.panel .err')).startsWith('The location was changed elsewhere to Third'), 'stale Save asks first');
+  checkEqual((await getJson('/api/v1/observer')).name, 'Third', 'nothing overwritten');
+  await page.click('.panel .save');
+  await eventually(async () => (await getJson('/api/v1/observer')).name === 'Elsewhere', 'second Save replaces it');
+  // Back to the place the later steps expect.
+  await put({ name: 'ZIP 30303', latitude_deg: 33.7528, longitude_deg: -84.3902, elevation_m: 0 });
+  await eventually(async () => (await text('.panel .loc-name')) === 'ZIP 30303', 'back at ZIP 30303', 8000);
 });
 
 step('passes for ISS over 14 and 30 days', async () => {
@@ -189,8 +220,13 @@ step('passes for ISS over 14 and 30 days', async () => {
   const n14 = await count('.pass-panel .pass');
   checkEqual(m14, `${n14} passes above 10°`, 'count line matches cards');
   check(n14 > 0, 'ISS passes within 14 days');
+  // The day only when the pass is not today.
   const first = await text('.pass-panel .pass .time');
-  check(/^[A-Z][a-z]{2}, [A-Z][a-z]{2} \d{1,2} \d{2}:\d{2} [AP]M E[DS]T$/.test(first), `time line ${first}`);
+  check(/^([A-Z][a-z]{2}, [A-Z][a-z]{2} \d{1,2} )?\d{2}:\d{2} [AP]M E[DS]T$/.test(first), `time line ${first}`);
+  const times = await text('.pass-panel .pass .times');
+  check(/^peak \d{2}:\d{2} [AP]M · set \d{2}:\d{2} [AP]M$/.test(times), `peak and set ${times}`);
+  const peaks = await page.locator('.pass-panel .pass .dir span').allTextContents();
+  check(peaks.length > 0 && peaks.every((p) => /^\d+\.\d°$/.test(p)), `peak altitudes with one decimal: ${peaks.slice(0, 3)}`);
   check(/^\d+m\d{2}s$/.test(await text('.pass-panel .pass .dur')), 'duration');
   await page.click('.pass-panel .days button:has-text("30d")');
   await eventually(async () => requests.includes('/api/v1/passes/ISS?days=30&min_alt=10'), '30-day request');
@@ -205,8 +241,8 @@ step('picker filters and chooses a satellite', async () => {
   const options = await page.locator('.sat-option').allTextContents();
   for (const name of ['ISS', 'HST', 'GOES', 'SL-8', 'ISS (ZARYA) · 25544']) check(options.includes(name), `option ${name}`);
   check([...options].sort().join() === options.join(), 'options sorted');
-  await page.fill('.custom-search input', 'sl-');
-  checkEqual(await page.inputValue('.picker input.search'), 'sl-', 'both inputs share the text');
+  checkEqual(await count('.picker input'), 1, 'one search field');
+  await page.fill('.picker input.search', 'sl-');
   const filtered = await page.locator('.sat-option').allTextContents();
   check(filtered.length >= 3 && filtered.every((o) => o.toLowerCase().includes('sl-')), `filtered ${filtered}`);
   await page.fill('.picker input.search', '   ');
@@ -226,6 +262,9 @@ step('picker filters and chooses a satellite', async () => {
   await page.click('.sat-option:text-is("TIANHE · 48274")');
   await eventually(async () => requests.includes('/api/v1/passes/%2348274?days=30&min_alt=10'), 'request by number');
   await eventually(async () => (await text('.pass-panel h2.sat-name')) === 'TIANHE Passes' && (await count('.pass-panel .status')) === 0, 'TIANHE by number', 30000);
+  await page.click('.pass-panel h2.sat-name');
+  await page.keyboard.press('Escape');
+  checkEqual(await count('.picker'), 0, 'Escape closes the picker');
   await page.click('.pass-panel h2.sat-name');
   await page.click('.sat-option:text-is("ISS")');
   await eventually(async () => (await count('.pass-panel .meta')) > 0, 'back to ISS', 30000);
@@ -472,8 +511,10 @@ step('Tonight lists the pass; keys and mouse switch the lists; choosing it draws
   await page.click('.right-col [role="tab"]:has-text("Tonight")');
   check(await page.locator('#view-passes').isHidden(), 'the pass list hidden');
   await eventually(async () => (await count('.tonight-panel .tonight-pass')) > 0, 'tonight entries', 30000);
-  // The list as the page asked for it a moment ago, and the entry of the pass in it.
-  const tonight = (await getJson('/api/v1/tonight?hours=24')).passes;
+  // The list as the page asked for it a moment ago (an answer may be kept for a while), less
+  // the passes that have set since, as the page drops them; and the entry of the pass in it.
+  const stillToCome = (p) => Date.parse(p.set_utc ?? p.rise_utc) + (p.set_utc ? 0 : p.duration_s * 1000) >= Date.now();
+  const tonight = (await getJson('/api/v1/tonight?hours=24')).passes.filter(stillToCome);
   checkEqual(await count('.tonight-panel .tonight-pass'), tonight.length, 'entries');
   const index = tonight.findIndex((p) => p.satellite === 'ISS (ZARYA)' && secondsApart(p.rise_utc, sight.entry.rise_utc) < 60);
   check(index >= 0, `tonight lists the pass rising ${sight.entry.rise_utc}`);
@@ -523,6 +564,92 @@ step('about screen opens with F1 and the title, closes with Escape and the backd
   checkEqual(await count('.overlay'), 1, 'click inside the card');
   await page.mouse.click(10, 10);
   await page.locator('.overlay').waitFor({ state: 'detached' });
+});
+
+// Keyboard stops that showed no focus ring, by their opening tag.
+const ringless = new Set();
+
+/** Presses Tab (Shift+Tab with `back`) until the focus is on `selector`, noting every stop without a ring. */
+async function tabTo(selector, { back = false, limit = 150 } = {}) {
+  for (let i = 0; i < limit; i++) {
+    await page.keyboard.press(back ? 'Shift+Tab' : 'Tab');
+    const at = await page.evaluate((sel) => {
+      const e = document.activeElement;
+      if (!e || e === document.body) return null;
+      const style = getComputedStyle(e);
+      return {
+        match: e.matches(sel),
+        ring: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0,
+        tag: e.outerHTML.slice(0, e.outerHTML.indexOf('>') + 1),
+      };
+    }, selector);
+    if (at && !at.ring) ringless.add(at.tag);
+    if (at?.match) return;
+  }
+  throw new CheckError(`Tab never reached ${selector}`);
+}
+
+const focused = (selector) => page.evaluate((sel) => !!document.activeElement?.matches(sel), selector);
+
+step('the keyboard alone reaches and works every control, each with a visible focus ring', async () => {
+  await page.evaluate(() => {
+    document.activeElement?.blur();
+    window.scrollTo(0, 0);
+  });
+  // The about screen: opened from the title, closed with Escape, the focus back on the title.
+  await tabTo('h1.title-click button');
+  await page.keyboard.press('Enter');
+  await page.locator('.overlay').waitFor();
+  check(await focused('.overlay-content'), 'the about screen takes the keyboard');
+  await page.keyboard.press('Tab');
+  check(await focused('.overlay-content a'), 'Tab walks its links');
+  await page.keyboard.press('Escape');
+  await page.locator('.overlay').waitFor({ state: 'detached' });
+  check(await focused('h1.title-click button'), 'the focus is back on the title');
+
+  // The observer editor: open, walk its fields to Save, close again.
+  await tabTo('.panel h2 button');
+  await page.keyboard.press('Enter');
+  await page.locator('.panel .hint').waitFor();
+  await tabTo('.panel .save');
+  await tabTo('.panel h2 button', { back: true });
+  await page.keyboard.press(' ');
+  await page.locator('.panel .summary').waitFor();
+
+  // The satellite picker: open, type, take the name, Escape.
+  await tabTo('.pass-panel h2.sat-name button');
+  await page.keyboard.press('Enter');
+  await page.locator('.picker input.search').waitFor();
+  check(await focused('.picker input.search'), 'the picker opens in its search field');
+  await page.keyboard.type('TIANHE');
+  await page.keyboard.press('Enter');
+  await eventually(async () => (await text('.pass-panel h2.sat-name')) === 'TIANHE Passes', 'TIANHE chosen by keyboard', 30000);
+  check(await focused('.pass-panel h2.sat-name button'), 'the focus stays on the panel');
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Escape');
+  checkEqual(await count('.picker'), 0, 'Escape closes the picker');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('ISS');
+  await tabTo('.sat-option');
+  const option = await page.evaluate(() => document.activeElement.textContent);
+  await page.keyboard.press('Enter');
+  await eventually(async () => (await text('.pass-panel h2.sat-name')) !== 'TIANHE Passes', `${option} chosen by keyboard`, 30000);
+
+  // The day range and a pass card.
+  const shorter = !(await page.locator('.pass-panel .days button[data-days="14"]').evaluate((b) => b.classList.contains('active')));
+  const days = shorter ? 14 : 30;
+  await tabTo(`.pass-panel .days button[data-days="${days}"]`);
+  await page.keyboard.press('Enter');
+  await eventually(async () => (await text('.pass-panel .days button.active')) === `${days}d`, `${days}d by keyboard`);
+  await eventually(async () => (await count('.pass-panel .pass')) > 0, 'passes listed', 30000);
+  await tabTo('.pass-panel .pass');
+  await page.keyboard.press('Enter');
+  await eventually(async () => (await count('.pass-panel .pass.chosen')) === 1, 'pass chosen by keyboard');
+  await page.keyboard.press('Escape');
+  await tabTo(`.pass-panel .days button[data-days="${44 - days}"]`, { back: true });
+  await page.keyboard.press(' ');
+  await eventually(async () => (await text('.pass-panel .days button.active')) === `${44 - days}d`, 'day range back by keyboard');
+  checkEqual([...ringless], [], 'controls without a focus ring');
 });
 
 // The map's projection, as the page draws it (map view): client coordinates of a place.
@@ -653,9 +780,18 @@ step('wide layout and screenshot at 1400 x 900', async () => {
 
 step('narrow layout and screenshot at 900 x 600', async () => {
   await page.setViewportSize({ width: 900, height: 600 });
+  await page.evaluate(() => window.scrollTo(0, 0));
   const [left, map, right] = [await box('.left-col'), await box('.map-col'), await box('.right-col')];
-  check(map.y < left.y && left.y < right.y, 'map, objects, passes from top to bottom');
-  check(Math.abs(map.width - left.width) < 1 && Math.abs(left.width - right.width) < 1, 'full-width columns');
+  check(map.y < left.y && Math.abs(left.y - right.y) < 1 && left.x < right.x, 'the map, then objects and passes side by side');
+  check(right.y < 1900, `passes within reach (${Math.round(right.y)} px down)`);
+  // No scroll box may be taller than the window: it would hold the wheel with no way past it.
+  const traps = await page.evaluate(() =>
+    [...document.querySelectorAll('*')]
+      .filter((e) => ['auto', 'scroll'].includes(getComputedStyle(e).overflowY) && e.scrollHeight > e.clientHeight)
+      .filter((e) => e.getBoundingClientRect().height > window.innerHeight)
+      .map((e) => e.className),
+  );
+  checkEqual(traps, [], 'scroll boxes taller than the window');
   await page.screenshot({ path: join(artifacts, 'page-900x600.png') });
   await page.setViewportSize({ width: 1400, height: 900 });
 });

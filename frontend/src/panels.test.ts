@@ -5,20 +5,72 @@ import PassPanel from './PassPanel.svelte';
 import AboutOverlay from './AboutOverlay.svelte';
 import { DEFAULT_OBSERVER as atlanta } from './lib/observer';
 import { scriptedFetch } from './lib/testing';
+import { apiContext, NOT_ANSWERING_TEXT } from './lib/api';
+import { clockContext } from './lib/clock.svelte';
 const q = (c: Element, sel: string) => c.querySelector(sel) as HTMLElement;
 const input = (c: Element, label: string) =>
   [...c.querySelectorAll('label')].find((l) => l.textContent!.includes(label))!.querySelector('input') as HTMLInputElement;
 
 describe('ObserverPanel', () => {
-  it('starts collapsed on the default site and takes only the first observer', async () => {
+  it('starts collapsed on the default site and follows the observer while the form is untouched', async () => {
     const { container, rerender } = render(ObserverPanel, { observer: null });
     expect(q(container, 'h2').textContent).toBe('▶ Observer Location');
     expect(q(container, '.summary').textContent).toBe('Atlanta, GA 33.749°, -84.388°');
     await rerender({ observer: { name: 'Oslo', latitude_deg: 59.91273, longitude_deg: 10.7461, elevation_m: 23 } });
     expect(q(container, '.loc-name').textContent).toBe('Oslo');
     expect(q(container, '.loc-coords').textContent).toBe('59.913°, 10.746°');
+    // Changed in another window: the summary and the editor show it.
     await rerender({ observer: atlanta });
-    expect(q(container, '.loc-name').textContent).toBe('Oslo');
+    expect(q(container, '.loc-name').textContent).toBe('Atlanta, GA');
+    await fireEvent.click(q(container, 'h2'));
+    expect(input(container, 'Latitude').value).toBe('33.749');
+  });
+
+  it('does not let a Save from an older form undo a newer observer unseen', async () => {
+    const newYork = { name: 'New York, NY', latitude_deg: 40.71427, longitude_deg: -74.00597, elevation_m: 10 };
+    const { context, calls } = scriptedFetch({ '/api/v1/observer': (c) => ({ body: c.init!.body as string }) });
+    const { container, rerender } = render(ObserverPanel, { props: { observer: atlanta }, context });
+    await fireEvent.click(q(container, 'h2'));
+    await fireEvent.input(input(container, 'Elevation'), { target: { value: '300' } });
+    await rerender({ observer: newYork });
+    // The user's edit stays in the form ...
+    expect(input(container, 'Elevation').value).toBe('300');
+    await fireEvent.click(q(container, '.save'));
+    // ... but the first Save only tells what happened.
+    expect(q(container, '.err').textContent).toBe(
+      'The location was changed elsewhere to New York, NY (40.714°, −74.006°). Save again to replace it with this one.',
+    );
+    expect(calls).toHaveLength(0);
+    await fireEvent.click(q(container, '.save'));
+    await waitFor(() => expect(calls).toHaveLength(1));
+    expect(JSON.parse(calls[0].init!.body as string)).toMatchObject({ name: 'Atlanta, GA', elevation_m: 300 });
+  });
+
+  it('refuses fields that hold no number, sending nothing, and reads a pasted minus sign', async () => {
+    const { context, calls } = scriptedFetch({ '/api/v1/observer': (c) => ({ body: c.init!.body as string }) });
+    const { container } = render(ObserverPanel, { props: { observer: atlanta }, context });
+    await fireEvent.click(q(container, 'h2'));
+    const cases: [string, string, string][] = [
+      ['Latitude', '', 'Latitude is empty: type a number such as 33.749'],
+      ['Latitude', 'north', 'Latitude must be a number such as 33.749'],
+      ['Latitude', '91', 'Latitude must be between −90° and 90°'],
+      ['Longitude', '−184.388', 'Longitude must be between −180° and 180°'],
+      ['Elevation', '12,5', 'Elevation must be a number such as 320'],
+      ['Name', '  ', 'The place needs a name'],
+    ];
+    for (const [label, value, message] of cases) {
+      const before = input(container, label).value;
+      await fireEvent.input(input(container, label), { target: { value } });
+      await fireEvent.click(q(container, '.save'));
+      expect(q(container, '.err').textContent, `${label} "${value}"`).toBe(message);
+      expect(input(container, label).getAttribute('aria-invalid')).toBe('true');
+      await fireEvent.input(input(container, label), { target: { value: before } });
+    }
+    expect(calls).toHaveLength(0);
+    await fireEvent.input(input(container, 'Longitude'), { target: { value: ' \u2212122.4194 ' } });
+    await fireEvent.keyDown(input(container, 'Longitude'), { key: 'Enter' });
+    await waitFor(() => expect(calls).toHaveLength(1));
+    expect(JSON.parse(calls[0].init!.body as string).longitude_deg).toBe(-122.4194);
   });
 
   const field = (c: Element) => q(c, 'input[role="combobox"]') as HTMLInputElement;
@@ -118,25 +170,33 @@ describe('ObserverPanel', () => {
     const { container } = render(ObserverPanel, { props: { observer: atlanta, onSave }, context });
     await fireEvent.click(q(container, 'h2'));
     await fireEvent.input(input(container, 'Name'), { target: { value: 'Home' } });
-    await fireEvent.input(input(container, 'Latitude'), { target: { value: '' } });
+    await fireEvent.input(input(container, 'Latitude'), { target: { value: '0' } });
     await fireEvent.input(input(container, 'Longitude'), { target: { value: '10' } });
     await fireEvent.input(input(container, 'Elevation'), { target: { value: '5' } });
     await fireEvent.click(q(container, '.save'));
     await waitFor(() => expect(onSave).toHaveBeenCalledWith(stored));
     expect(calls[0].init?.body).toBe('{"name":"Home","latitude_deg":0,"longitude_deg":10,"elevation_m":5,"time_zone":"Africa/Libreville"}');
-    expect(q(container, '.summary').textContent).toBe('Home —, 10.000°');
+    expect(q(container, '.summary').textContent).toBe('Home 0.000°, 10.000°');
   });
 
-  it('shows a refused save verbatim and stays open', async () => {
-    const { context } = scriptedFetch({ '/api/v1/observer': { status: 400, body: '{"error":"bad latitude"}' } });
-    const onSave = vi.fn();
-    const { container } = render(ObserverPanel, { props: { onSave }, context });
-    await fireEvent.click(q(container, 'h2'));
-    await fireEvent.click(q(container, '.save'));
-    await waitFor(() => expect(q(container, '.err')?.textContent).toBe('{"error":"bad latitude"}'));
-    expect(q(container, '.save').textContent).toBe('Save');
-    expect(onSave).not.toHaveBeenCalled();
-    expect(container.querySelector('.hint')).not.toBeNull();
+  it('puts a refused save in plain words, an unknown refusal verbatim, and stays open', async () => {
+    const cases: [string, string][] = [
+      ['{"error":"bad latitude"}', '{"error":"bad latitude"}'],
+      ['{"error":"elevation_m must be a number from -500 to 10000"}', 'Elevation must be between −500 m and 10,000 m'],
+      ['latitude_deg must be a number from -90 to 90', 'Latitude must be between −90° and 90°'],
+    ];
+    for (const [body, shown] of cases) {
+      const { context } = scriptedFetch({ '/api/v1/observer': { status: 400, body } });
+      const onSave = vi.fn();
+      const { container, unmount } = render(ObserverPanel, { props: { onSave }, context });
+      await fireEvent.click(q(container, 'h2'));
+      await fireEvent.click(q(container, '.save'));
+      await waitFor(() => expect(q(container, '.err')?.textContent).toBe(shown));
+      expect(q(container, '.save').textContent).toBe('Save');
+      expect(onSave).not.toHaveBeenCalled();
+      expect(container.querySelector('.hint')).not.toBeNull();
+      unmount();
+    }
   });
 });
 
@@ -161,11 +221,48 @@ describe('PassPanel', () => {
     expect(q(container, 'h2.sat-name').textContent).toBe('ISS (ZARYA) Passes');
     const cards = [...container.querySelectorAll('.pass')];
     expect(cards.map((c) => q(c, '.dir').textContent!.replace(/\s+/g, ' '))).toEqual([
-      'SW → 45.3° NW → NE', 'W → 60° N → E', 'S → 29.9° S → E',
+      'SW → 45.3° NW → NE', 'W → 60.0° N → E', 'S → 29.9° S → E',
     ]);
     expect(cards.map((c) => q(c, '.dir span').className.replace(/\s*svelte-\S+/g, ''))).toEqual(['good', 'bright', '']);
     expect(cards.map((c) => q(c, '.dur').textContent)).toEqual(['6m05s', '1m00s', '0m59s']);
     expect(q(container, 'button.active').textContent).toBe('14d');
+  });
+
+  it('shows rise, peak and set, the day only when not today, and drops passes as they end', async () => {
+    vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] });
+    try {
+      const pass = (rise: string, peak: string, set: string) => ({
+        rise_utc: `2026-04-${rise}Z`, peak_utc: `2026-04-${peak}Z`, set_utc: `2026-04-${set}Z`,
+        rise_dir: 'W', peak_dir: 'N', set_dir: 'E', peak_alt_deg: 58, duration_s: 360,
+      });
+      const doc = {
+        satellite: 'ISS (ZARYA)', min_peak_alt_deg: 10,
+        passes: [pass('13T21:41:00', '13T21:44:00', '13T21:47:00'), pass('13T23:20:00', '13T23:23:00', '13T23:26:00'), pass('14T00:58:00', '14T01:01:00', '14T01:04:00')],
+      };
+      let nowMs = Date.parse('2026-04-13T21:00:00Z');
+      const { api } = scriptedFetch({ '/api/v1/passes/': { body: JSON.stringify(doc) } });
+      const context = new Map<symbol, unknown>([...apiContext(api), ...clockContext(() => nowMs)]);
+      const { container } = render(PassPanel, { context });
+      const cards = () => [...container.querySelectorAll('.pass')].map((c) => [q(c, '.time').textContent, q(c, '.times').textContent]);
+      await waitFor(() => expect(cards()).toHaveLength(3));
+      expect(cards()).toEqual([
+        ['09:41 PM UTC', 'peak 09:44 PM · set 09:47 PM'],
+        ['11:20 PM UTC', 'peak 11:23 PM · set 11:26 PM'],
+        ['Tue, Apr 14 12:58 AM UTC', 'peak 01:01 AM · set 01:04 AM'],
+      ]);
+      expect(q(container, '.dir span').textContent).toBe('58.0°');
+      // Set at 21:47: gone within the minute.
+      nowMs = Date.parse('2026-04-13T21:48:00Z');
+      vi.advanceTimersByTime(60_000);
+      await waitFor(() => expect(cards()).toHaveLength(2));
+      expect(q(container, '.meta').textContent).toBe('2 passes above 10°');
+      // A window that was hidden or in the background looks again as it comes back.
+      nowMs = Date.parse('2026-04-13T23:30:00Z');
+      window.dispatchEvent(new Event('focus'));
+      await waitFor(() => expect(cards()).toHaveLength(1));
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it('reloads on each day press, also for the active range', async () => {
@@ -204,7 +301,7 @@ describe('PassPanel', () => {
     await waitFor(() => expect(container.querySelector('.list')).not.toBeNull());
     down = true;
     await fireEvent.click(container.querySelectorAll('.days button')[1]);
-    await waitFor(() => expect(q(container, '.err')?.textContent).toBe('Failed to fetch'));
+    await waitFor(() => expect(q(container, '.err')?.textContent).toBe(NOT_ANSWERING_TEXT));
     expect(container.querySelector('.list')).toBeNull();
     expect(q(container, 'h2.sat-name').textContent).toBe('ISS (ZARYA) Passes');
   });
@@ -226,7 +323,7 @@ describe('PassPanel', () => {
 
     down = true;
     await fireEvent.click(container.querySelectorAll('.days button')[1]);
-    await waitFor(() => expect(q(container, '.err')?.textContent).toBe('Failed to fetch'));
+    await waitFor(() => expect(q(container, '.err')?.textContent).toBe(NOT_ANSWERING_TEXT));
     down = false;
     await rerender({ sky: { observer: { ...newYork } } });
     await waitFor(() => expect(container.querySelector('.list')).not.toBeNull());
@@ -239,14 +336,15 @@ describe('PassPanel', () => {
     const sky = { satellites: [{ name: 'sl-3 r/b', altitude_deg: 10, azimuth_deg: 1 }, { name: 'ISS', altitude_deg: 10, azimuth_deg: 1 }] };
     const { container, rerender } = render(PassPanel, { props: { sky }, context });
     await fireEvent.click(q(container, 'h2'));
-    const [search, custom] = [...container.querySelectorAll('input.search')] as HTMLInputElement[];
-    expect([search.placeholder, custom.placeholder]).toEqual(['Search satellite...', 'Custom name...']);
+    const inputs = [...container.querySelectorAll('.picker input')] as HTMLInputElement[];
+    expect(inputs.map((i) => i.placeholder)).toEqual(['Search satellite...']);
+    const search = inputs[0];
+    expect(document.activeElement).toBe(search);
     expect(container.querySelectorAll('.sat-option')).toHaveLength(12);
     expect(q(container, '.sat-option.selected').textContent).toBe('ISS');
     expect(q(container, '.picker-hint').textContent).toBe('Tip: type any satellite name — the API does substring matching');
 
-    await fireEvent.input(custom, { target: { value: 'sl-' } });
-    expect(search.value).toBe('sl-');
+    await fireEvent.input(search, { target: { value: 'sl-' } });
     expect([...container.querySelectorAll('.sat-option')].map((o) => o.textContent)).toEqual(['SL-14', 'SL-16', 'SL-8', 'sl-3 r/b']);
     await fireEvent.input(search, { target: { value: 'qqq' } });
     expect(q(container, '.sat-option.dim').textContent).toBe('No matches');
@@ -257,6 +355,17 @@ describe('PassPanel', () => {
     await fireEvent.click(q(container, '.custom-search button'));
     expect(container.querySelector('.picker')).toBeNull();
     await waitFor(() => expect(calls.at(-1)!.url).toBe('/api/v1/passes/NOAA%2019?days=14&min_alt=10'));
+    expect(document.activeElement).toBe(q(container, 'h2 button'));
+
+    // By keyboard (the browser makes Enter on the heading's button a click): Enter in the
+    // field takes the one option left (else the typed name), Escape closes.
+    await fireEvent.click(q(container, 'h2 button'));
+    await fireEvent.input(q(container, 'input.search'), { target: { value: 'sl-3' } });
+    await fireEvent.keyDown(q(container, 'input.search'), { key: 'Enter' });
+    await waitFor(() => expect(calls.at(-1)!.url).toBe('/api/v1/passes/sl-3%20r%2Fb?days=14&min_alt=10'));
+    await fireEvent.click(q(container, 'h2 button'));
+    await fireEvent.keyDown(q(container, 'input.search'), { key: 'Escape' });
+    expect(container.querySelector('.picker')).toBeNull();
 
     // The option list is built once and kept.
     await rerender({ sky: { satellites: [{ name: 'NEWSAT', altitude_deg: 1, azimuth_deg: 1 }] } });

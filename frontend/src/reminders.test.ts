@@ -80,8 +80,8 @@ describe('pass alerts', () => {
     expect(alertTitle({ ...read, lead_min: 1 })).toBe('ISS (ZARYA) rises in 1 minute');
     expect(alertTitle({ ...read, kind: 'rise' })).toBe('ISS (ZARYA) is rising now');
     // The highest altitude in sight, where it comes into sight.
-    expect(alertDetail(read)).toBe('look W · up to 61° · visible to the eye');
-    expect(alertDetail({ ...read, visibility: undefined, appear_dir: '' })).toBe('look SW · up to 67°');
+    expect(alertDetail(read)).toBe('look W · up to 61.4° · visible to the eye');
+    expect(alertDetail({ ...read, visibility: undefined, appear_dir: '' })).toBe('look SW · up to 67.2°');
   });
 
   it('shows a notice per pass on the page, the rise replacing the warning, until dismissed', async () => {
@@ -90,7 +90,7 @@ describe('pass alerts', () => {
     source.emit('alert', JSON.stringify(alert));
     await waitFor(() => expect(all(container, '.alert-notice')).toHaveLength(1));
     expect(q(container, '.alert-notice strong').textContent).toBe('ISS (ZARYA) rises in 5 minutes');
-    expect(q(container, '.alert-notice span').textContent).toBe('look W · up to 61° · visible to the eye · rises Sat, Jan 10 06:14 PM CET');
+    expect(q(container, '.alert-notice span').textContent).toBe('look W · up to 61.4° · visible to the eye · rises Sat, Jan 10 06:14 PM CET');
 
     source.emit('alert', 'not json');
     source.emit('alert', JSON.stringify({ ...alert, kind: 'rise' }));

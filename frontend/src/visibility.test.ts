@@ -145,7 +145,7 @@ describe('TonightPanel', () => {
     const rows = all(container, '.tonight-pass');
     expect(rows.map((r) => q(r, '.when').textContent)).toEqual(['Mon, Apr 13 09:43 PM UTC', 'Mon, Apr 13 09:52 PM UTC']);
     expect(rows.map((r) => q(r, '.sat').textContent)).toEqual(['ISS (ZARYA)', 'SL-16 R/B']);
-    expect(rows.map((r) => q(r, '.alt').textContent)).toEqual(['45.3°', '12°']);
+    expect(rows.map((r) => q(r, '.alt').textContent)).toEqual(['45.3°', '12.0°']);
     expect(rows.map((r) => q(r, '.dur').textContent)).toEqual(['4m30s', '2m50s']);
     // Visible from its rise: where it rises. Out of the shadow later: where it stands then.
     expect(q(rows[0], '.from').textContent).toBe('SW');

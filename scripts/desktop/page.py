@@ -65,8 +65,9 @@ def check_page(report, session):
     report.check(f"pass panel lists ISS passes ({state['passes']} cards)",
                  state["passes"] > 0 and state["passMeta"] == f"{state['passes']} passes above 10°", seen())
     report.check(f"pass card shows its rise time ({state['firstPassTime']})",
-                 # The time carries its zone's abbreviation: "EST", "AEDT", "GMT-3".
-                 re.fullmatch(r"[A-Z][a-z]{2}, [A-Z][a-z]{2} \d{1,2} \d{2}:\d{2} [AP]M [A-Z][A-Za-z0-9+:\-]+",
+                 # The time carries its zone's abbreviation ("EST", "AEDT", "GMT-3"), and its day
+                 # when the pass is not today.
+                 re.fullmatch(r"([A-Z][a-z]{2}, [A-Z][a-z]{2} \d{1,2} )?\d{2}:\d{2} [AP]M [A-Z][A-Za-z0-9+:\-]+",
                               state["firstPassTime"] or ""),
                  seen())
 

@@ -1,6 +1,7 @@
 // Pass alerts as the live stream announces them: ahead of a watched satellite's visible
 // pass, and again at its rise.
 import type { PassEntry } from './types';
+import { degreesText } from './format';
 
 export interface PassAlert extends PassEntry {
   /** `before`: `lead_min` minutes ahead; `rise`: the satellite is rising. */
@@ -40,10 +41,10 @@ export function alertTitle(alert: PassAlert): string {
   return `${alert.satellite} rises in ${minutes}`;
 }
 
-/** Where to look and how high it goes: "look SW · up to 67° · visible to the eye". */
+/** Where to look and how high it goes: "look SW · up to 67.0° · visible to the eye". */
 export function alertDetail(alert: PassAlert): string {
   const top = alert.visibility?.max_alt_deg ?? alert.peak_alt_deg;
-  const parts = [`look ${alert.appear_dir || alert.rise_dir}`, `up to ${Math.round(top)}°`];
+  const parts = [`look ${alert.appear_dir || alert.rise_dir}`, `up to ${degreesText(top)}`];
   if (alert.visibility?.visible) parts.push('visible to the eye');
   return parts.join(' · ');
 }

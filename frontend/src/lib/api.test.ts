@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { passesUrl, type PassOutcome } from './api';
+import { NOT_ANSWERING_TEXT, NOT_SAVED_TEXT, passesUrl, UNREADABLE_TEXT, type PassOutcome } from './api';
 import { observerBody, type ObserverForm } from './observer';
 import { scriptedFetch, type Reply } from './testing';
 
@@ -37,13 +37,13 @@ describe('observer save', () => {
     expect(calls[0].init?.body).toBe(observerBody(form));
   });
 
-  it('shows refusals verbatim and failures by their message', async () => {
+  it('shows refusals verbatim and failures in plain words', async () => {
     const cases: [Reply, string][] = [
       [{ status: 400, body: 'latitude_deg must lie in [-90, 90]' }, 'latitude_deg must lie in [-90, 90]'],
       [{ status: 413, body: '{"error":"too large"}' }, '{"error":"too large"}'],
       [{ status: 405, body: '' }, 'Error'],
-      [{ status: 200, body: 'not json' }, expect.stringContaining('JSON') as unknown as string],
-      [new TypeError('Failed to fetch'), 'Failed to fetch'],
+      [{ status: 200, body: 'not json' }, UNREADABLE_TEXT],
+      [new TypeError('Failed to fetch'), NOT_SAVED_TEXT],
       [new Error(''), 'Error'],
     ];
     for (const [reply, error] of cases) {
@@ -73,14 +73,13 @@ describe('pass requests', () => {
         { kind: 'refused', error: 'Failed to deserialize query string: invalid float literal' }],
       [{ status: 500, body: '{"message":"x"}' }, { kind: 'refused', error: null }],
       [{ status: 503, body: '' }, { kind: 'refused', error: null }],
-      [new TypeError('Failed to fetch'), { kind: 'failed', error: 'Failed to fetch' }],
+      [new TypeError('Failed to fetch'), { kind: 'failed', error: NOT_ANSWERING_TEXT }],
+      [{ body: '<html>' }, { kind: 'failed', error: UNREADABLE_TEXT }],
     ];
     for (const [reply, outcome] of cases) {
       const { api } = scriptedFetch({ '/api/v1/passes/': reply });
       expect(await api.passes('ISS', 14)).toEqual(outcome);
     }
-    const { api } = scriptedFetch({ '/api/v1/passes/': { body: '<html>' } });
-    expect((await api.passes('ISS', 14)).kind).toBe('failed');
   });
 });
 

@@ -85,8 +85,20 @@ export type Outcome<T> =
   | { kind: 'failed'; error: string };
 export type PassOutcome = Outcome<PassResponse>;
 
-/** The message of a thrown value, or its text form when the message is empty. */
-function failureText(e: unknown): string {
+/** A request the service did not answer; the panels ask again when the stream is back. */
+export const NOT_ANSWERING_TEXT = "The tracker's service is not answering — retrying";
+/** A change the service did not answer: nothing is retried, so nothing was stored. */
+export const NOT_SAVED_TEXT = "The tracker's service is not answering — nothing was saved";
+/** An answer that is not what the route writes (a proxy's page, a cut-off body). */
+export const UNREADABLE_TEXT = "The tracker's service gave an answer the page cannot read";
+
+/**
+ * A thrown value in words for people: fetch throws a TypeError when no answer came, and
+ * reading the body throws a SyntaxError when it is not JSON.
+ */
+function failureText(e: unknown, unanswered = NOT_ANSWERING_TEXT): string {
+  if (e instanceof SyntaxError) return UNREADABLE_TEXT;
+  if (e instanceof TypeError) return unanswered;
   const message = e instanceof Error ? e.message : '';
   return message || String(e);
 }
@@ -129,7 +141,7 @@ export class Api {
       }
       return { ok: true, observer: (await res.json()) as Observer };
     } catch (e) {
-      return { ok: false, error: failureText(e) };
+      return { ok: false, error: failureText(e, NOT_SAVED_TEXT) };
     }
   }
 
@@ -280,7 +292,7 @@ export class Api {
       const text = await res.text();
       return { ok: true, value: (text ? JSON.parse(text) : null) as T };
     } catch (e) {
-      return { ok: false, error: failureText(e) };
+      return { ok: false, error: failureText(e, method === 'GET' ? NOT_ANSWERING_TEXT : NOT_SAVED_TEXT) };
     }
   }
 }

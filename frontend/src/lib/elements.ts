@@ -1,6 +1,6 @@
 // Element age and download state in words, and the choice of a satellite by name or number.
 import type { ElementSetEntry, ElementsDocument, ElementSourceStatus } from './types';
-import { parseUtc } from './format';
+import { countText, parseUtc } from './format';
 
 /** Predictions from sets older than this can be minutes off. */
 export const STALE_SET_DAYS = 14;
@@ -16,7 +16,7 @@ export function ageText(ms: number): string {
   if (!(ms >= MINUTE_MS)) return 'under 1 min';
   if (ms < HOUR_MS) return `${Math.floor(ms / MINUTE_MS)} min`;
   if (ms < 2 * DAY_MS) return `${Math.floor(ms / HOUR_MS)} h`;
-  return `${Math.floor(ms / DAY_MS)} days`;
+  return countText(Math.floor(ms / DAY_MS), 'day');
 }
 
 /** The instant of the newest successful download of any source, or null. */

@@ -84,3 +84,13 @@ export function coordText(value: number | null | undefined): string {
 export function notLiveText(shown: string): string {
   return `showing ${shown} — not live`;
 }
+
+/** An altitude as every panel shows it: one decimal, e.g. "58.0°". */
+export function degreesText(altitude_deg: number): string {
+  return `${Number(altitude_deg).toFixed(1)}°`;
+}
+
+/** "1 day", "3 days": a count with its noun, plural where English wants it. */
+export function countText(count: number, noun: string, plural = `${noun}s`): string {
+  return `${count} ${count === 1 ? noun : plural}`;
+}

@@ -1,5 +1,6 @@
 // Test helpers: a scripted fetch and a fake event source.
 import { Api, apiContext, type FetchFn } from './api';
+import { clockContext } from './clock.svelte';
 import type { SkySource } from './sky-source';
 import { StarEngine } from './star-engine';
 import type { FrameRequest, StarFrameData } from './star-messages';
@@ -14,7 +15,8 @@ export interface FetchCall {
 
 /**
  * A fetch answering from a table of path prefix -> reply (or a function of the call), with
- * an Api over it and the component context that hands that Api to what a test renders.
+ * an Api over it and the component context that hands that Api, and a clock at the epoch,
+ * to what a test renders.
  */
 export function scriptedFetch(routes: Record<string, Reply | ((call: FetchCall) => Reply)>) {
   const calls: FetchCall[] = [];
@@ -29,7 +31,9 @@ export function scriptedFetch(routes: Record<string, Reply | ((call: FetchCall) 
     return new Response(reply.body ?? '', { status: reply.status ?? 200 });
   };
   const api = new Api(fn);
-  return { calls, api, context: apiContext(api) };
+  // The clock stands at the epoch, before every fixture's passes, so that none has ended.
+  const context = new Map<symbol, unknown>([...apiContext(api), ...clockContext(() => 0)]);
+  return { calls, api, context };
 }
 
 export class FakeSource implements SkySource {

@@ -83,11 +83,31 @@ function asDate(instant: string | Date): Date {
   return typeof instant === 'string' ? parseUtc(instant) : instant;
 }
 
+/** A time of day to the minute, without day or zone, e.g. "09:14 PM" in US English. */
+export function zonedTimeOfDay(instant: string | Date, zone?: string, locale?: string): string {
+  return asDate(instant).toLocaleTimeString(locale, { timeZone: zone, hour: '2-digit', minute: '2-digit' });
+}
+
+function zonedDay(d: Date, zone?: string, locale?: string): string {
+  return d.toLocaleDateString(locale, { timeZone: zone, weekday: 'short', month: 'short', day: 'numeric' });
+}
+
+/**
+ * A pass's time with its zone, and its day when that is not today where it is shown:
+ * "09:14 PM AEDT" tonight, "Sat, Jan 10 09:14 PM AEDT" on another day.
+ */
+export function zonedPassStart(instant: string | Date, nowMs: number, zone?: string, locale?: string): string {
+  const d = asDate(instant);
+  const today = zonedDay(d, zone, 'en-US') === zonedDay(new Date(nowMs), zone, 'en-US');
+  const time = `${zonedTimeOfDay(d, zone, locale)} ${zoneAbbreviation(d, zone, locale)}`;
+  return today ? time : `${zonedDay(d, zone, locale)} ${time}`;
+}
+
 /** A pass's time with its day, e.g. "Sat, Jan 10 09:14 PM AEDT" in US English. */
 export function zonedPassTime(instant: string | Date, zone?: string, locale?: string): string {
   const d = asDate(instant);
-  const date = d.toLocaleDateString(locale, { timeZone: zone, weekday: 'short', month: 'short', day: 'numeric' });
-  const time = d.toLocaleTimeString(locale, { timeZone: zone, hour: '2-digit', minute: '2-digit' });
+  const date = zonedDay(d, zone, locale);
+  const time = zonedTimeOfDay(d, zone, locale);
   return `${date} ${time} ${zoneAbbreviation(d, zone, locale)}`;
 }
 

@@ -1,7 +1,7 @@
 // Pure helpers for showing how passes can be seen: the light marks of a pass card, its
 // visible window, and the drawing of a pass's track on the sky map.
 import type { LightState, TrackPoint, Visibility } from './types';
-import { parseUtc } from './format';
+import { degreesText, parseUtc } from './format';
 import { HORIZON_R, MAP_CX, MAP_CY, projectAltAz, type Point } from './sky';
 
 /** The labelled marks of a card: the light at rise, peak and set. */
@@ -28,7 +28,7 @@ export function visibleSeconds(v: Visibility | undefined): number {
 /** "visible 09:41 PM–09:45 PM, up to 45.3°"; null for a pass that cannot be seen. */
 export function visibleWindowText(v: Visibility | undefined, locale?: string, zone?: string): string | null {
   if (!v?.visible || !v.start_utc || !v.end_utc) return null;
-  const top = v.max_alt_deg == null ? '' : `, up to ${v.max_alt_deg}°`;
+  const top = v.max_alt_deg == null ? '' : `, up to ${degreesText(v.max_alt_deg)}`;
   return `visible ${clockTime(v.start_utc, locale, zone)}–${clockTime(v.end_utc, locale, zone)}${top}`;
 }
 

@@ -4,7 +4,16 @@
 import { getContext, setContext } from 'svelte';
 import type { Api, StoredSettings, WatchedSatellite } from './api';
 import type { Observer } from './types';
-import { isZoneDisplay, shownZone, zoneAt, zonedClock, zonedPassTime, type ZoneDisplay } from './timezone-display';
+import {
+  isZoneDisplay,
+  shownZone,
+  zoneAt,
+  zonedClock,
+  zonedPassStart,
+  zonedPassTime,
+  zonedTimeOfDay,
+  type ZoneDisplay,
+} from './timezone-display';
 
 const SAME_PLACE_DEG = 1e-6;
 
@@ -78,6 +87,15 @@ export class UserSettings {
 
   passTime(instant: string): string {
     return zonedPassTime(instant, this.zone);
+  }
+
+  /** A pass's time, with its day only when that is not today (`nowMs`). */
+  passStart(instant: string, nowMs: number): string {
+    return zonedPassStart(instant, nowMs, this.zone);
+  }
+
+  timeOfDay(instant: string): string {
+    return zonedTimeOfDay(instant, this.zone);
   }
 
   clock(instant: string): string {
