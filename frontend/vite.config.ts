@@ -43,6 +43,10 @@ export default defineConfig(({ mode }) => {
     test: {
       environment: 'jsdom',
       include: ['src/**/*.test.ts', 'e2e/**/*.test.mjs'],
+      // The files share their workers' page and modules: setting up a page per file took
+      // most of the run. Every test renders into its own container and restores what it stubs.
+      pool: 'threads',
+      isolate: false,
     },
   };
 });

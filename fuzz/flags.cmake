@@ -7,8 +7,9 @@ endif()
 
 # clang 14 cannot emit the function-type check of UBSan for coroutine bodies ("Cannot
 # represent a difference across sections"); every other check stays on, in every unit.
+# Debug information comes with the build type (scripts/fuzz: line tables only, -g1).
 add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
-                    -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g)
+                    -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 add_link_options(-fsanitize=address,undefined)
 # Boost 1.74 looks for coroutines under clang only in libc++'s <experimental/coroutine>; with
 # libstdc++ clang 14 has the standard <coroutine>, which Asio uses once told.

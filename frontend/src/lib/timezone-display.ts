@@ -83,13 +83,31 @@ function asDate(instant: string | Date): Date {
   return typeof instant === 'string' ? parseUtc(instant) : instant;
 }
 
+const FORMATS = {
+  minute: { hour: '2-digit', minute: '2-digit' },
+  second: { hour: 'numeric', minute: 'numeric', second: 'numeric' },
+  day: { weekday: 'short', month: 'short', day: 'numeric' },
+} satisfies Record<string, Intl.DateTimeFormatOptions>;
+const formats = new Map<string, Intl.DateTimeFormat>();
+
+/** One of the page's time forms, made once per locale and zone. */
+function formatIn(kind: keyof typeof FORMATS, zone: string | undefined, locale: string | undefined): Intl.DateTimeFormat {
+  const key = `${kind} ${locale ?? ''} ${zone ?? ''}`;
+  let format = formats.get(key);
+  if (!format) {
+    format = new Intl.DateTimeFormat(locale, { timeZone: zone, ...FORMATS[kind] });
+    formats.set(key, format);
+  }
+  return format;
+}
+
 /** A time of day to the minute, without day or zone, e.g. "09:14 PM" in US English. */
 export function zonedTimeOfDay(instant: string | Date, zone?: string, locale?: string): string {
-  return asDate(instant).toLocaleTimeString(locale, { timeZone: zone, hour: '2-digit', minute: '2-digit' });
+  return formatIn('minute', zone, locale).format(asDate(instant));
 }
 
 function zonedDay(d: Date, zone?: string, locale?: string): string {
-  return d.toLocaleDateString(locale, { timeZone: zone, weekday: 'short', month: 'short', day: 'numeric' });
+  return formatIn('day', zone, locale).format(d);
 }
 
 /**
@@ -114,5 +132,5 @@ export function zonedPassTime(instant: string | Date, zone?: string, locale?: st
 /** A clock time to the second with the zone, e.g. "21:14:05 AEDT". */
 export function zonedClock(instant: string | Date, zone?: string, locale?: string): string {
   const d = asDate(instant);
-  return `${d.toLocaleTimeString(locale, { timeZone: zone })} ${zoneAbbreviation(d, zone, locale)}`;
+  return `${formatIn('second', zone, locale).format(d)} ${zoneAbbreviation(d, zone, locale)}`;
 }

@@ -2,6 +2,7 @@
 // visible window, and the drawing of a pass's track on the sky map.
 import type { LightState, TrackPoint, Visibility } from './types';
 import { degreesText, parseUtc } from './format';
+import { zonedTimeOfDay } from './timezone-display';
 import { HORIZON_R, MAP_CX, MAP_CY, projectAltAz, type Point } from './sky';
 
 /** The labelled marks of a card: the light at rise, peak and set. */
@@ -16,7 +17,7 @@ export function lightMarks(v: Visibility | undefined): { label: 'R' | 'P' | 'S';
 
 /** "09:41 PM" in US English: the time of day of a backend instant. */
 export function clockTime(utc: string, locale?: string, zone?: string): string {
-  return parseUtc(utc).toLocaleTimeString(locale, { hour: '2-digit', minute: '2-digit', timeZone: zone });
+  return zonedTimeOfDay(utc, zone, locale);
 }
 
 /** Seconds between the first and last visible instants; 0 when not visible. */

@@ -73,16 +73,23 @@ export class UserSettings {
    * else looked up from its coordinates.
    */
   get observerZone(): string | null {
+    return this.#observerZone;
+  }
+
+  // Derived, so that what shows times is redrawn when the zone changes, not with every
+  // snapshot that brings the same observer again.
+  #observerZone = $derived.by((): string | null => {
     const current = this.#observer() ?? this.#stored;
     if (!current) return null;
     const stored = this.#stored;
     if (stored?.time_zone && samePlace(stored, current)) return stored.time_zone;
     return zoneAt(current.latitude_deg, current.longitude_deg);
-  }
+  });
+  #zone = $derived(shownZone(this.#display, this.#observerZone));
 
   /** The zone times are shown in; undefined for the computer's own. */
   get zone(): string | undefined {
-    return shownZone(this.#display, this.observerZone);
+    return this.#zone;
   }
 
   passTime(instant: string): string {
