@@ -860,6 +860,7 @@ async function measure(label, snapshots) {
     applyCpuMs: median(trace.skyTasksMs),
     starCpuMs: median(trace.starTasksMs),
     perSnapshotCpuMs: trace.totalMs / snapshotsSeen,
+    kindsPerSnapshot: trace.kindsMs.slice(0, 6).map(([kind, ms]) => `${kind} ${(ms / snapshotsSeen).toFixed(1)}`).join(', '),
     workerCpuMs: trace.workerMs / snapshotsSeen,
     starWorkMs: median(starFrames.map((f) => f.workMs)),
     longTasks: trace.longTasks,
@@ -933,6 +934,7 @@ for (const f of figures) {
   console.log(`  ${f.label}: ${f.stars} stars on the map`);
   console.log(`    snapshot apply (parse, update), thread time: median ${f.applyCpuMs.toFixed(1)} ms; star drawing put on screen: median ${f.starCpuMs.toFixed(1)} ms`);
   console.log(`    all main-thread work per snapshot (with style, layout, paint), thread time: ${f.perSnapshotCpuMs.toFixed(1)} ms`);
+  console.log(`      of which, in ms: ${f.kindsPerSnapshot}`);
   console.log(`    tasks over 50 ms: ${f.longTasks}; longest ${f.maxTaskMs.toFixed(1)} ms wall (${f.maxTaskThreadMs.toFixed(1)} ms thread); dropped frames per snapshot ${f.droppedPerSnapshot.toFixed(1)}`);
   console.log(`    stream read by the ${f.via}; worker threads per snapshot ${f.workerCpuMs.toFixed(1)} ms; star engine per drawing ${f.starWorkMs.toFixed(1)} ms`);
   console.log(`    stream ${f.streamKbPerSnapshot.toFixed(1)} KB per snapshot`);

@@ -23,6 +23,9 @@ export async function traceMainThread(context, page, during) {
   return analyse(Array.isArray(parsed) ? parsed : parsed.traceEvents);
 }
 
+const WORK_KINDS = new Set(['FunctionCall', 'EventDispatch', 'TimerFire', 'FireAnimationFrame', 'UpdateLayoutTree',
+  'Layout', 'PrePaint', 'Paint', 'Layerize', 'MajorGC', 'MinorGC', 'HitTest', 'ParseHTML', 'EvaluateScript']);
+
 const threadsNamed = (events, name) =>
   new Set(events.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args?.name === name).map((e) => `${e.pid}:${e.tid}`));
 
@@ -52,15 +55,22 @@ export function analyse(events) {
     const total = tasks.reduce((sum, t) => sum + (t.tdur ?? t.dur ?? 0), 0);
     if (!best || total > best.totalUs) best = { list, tasks, totalUs: total };
   }
-  if (!best) return { totalMs: 0, skyTasksMs: [], starTasksMs: [], longTasks: 0, maxTaskMs: 0, workerMs: workerUs / 1000 };
+  if (!best) return { totalMs: 0, kindsMs: [], skyTasksMs: [], starTasksMs: [], longTasks: 0, maxTaskMs: 0, workerMs: workerUs / 1000 };
   const tasksRunning = (name) =>
     best.list
       .filter((e) => e.name === 'FunctionCall' && e.args?.data?.functionName === name)
       .map((c) => best.tasks.find((t) => t.ts <= c.ts && c.ts < t.ts + t.dur))
       .filter(Boolean);
   const threadMs = (t) => (t.tdur ?? t.dur ?? 0) / 1000;
+  // Where the time goes, by the kind of work (a forced layout inside a script counts twice).
+  const kinds = new Map();
+  for (const e of best.list) {
+    if (!WORK_KINDS.has(e.name)) continue;
+    kinds.set(e.name, (kinds.get(e.name) ?? 0) + threadMs(e));
+  }
   return {
     totalMs: best.totalUs / 1000,
+    kindsMs: [...kinds].sort((x, y) => y[1] - x[1]),
     skyTasksMs: tasksRunning('corvaneSkyListener').map(threadMs),
     starTasksMs: tasksRunning('corvaneStarListener').map(threadMs),
     // Long tasks by wall time, as the browser's own long-task rule counts them.
