@@ -85,12 +85,15 @@ ElementServiceSettings element_settings(const BackendOptions& options, const Set
     return settings;
 }
 // The catalogue in use, loaded now; a choice made later loads the other one.
-std::shared_ptr<StarCatalogs> star_catalogs(const BackendOptions& options) {
+// The choice: the caller's, else the one kept in the settings, else the environment's.
+std::shared_ptr<StarCatalogs> star_catalogs(const BackendOptions& options, const Settings& kept) {
     if (options.stars) {
         return std::make_shared<StarCatalogs>(std::make_shared<const StarCatalog>(*options.stars, std::string()));
     }
-    const StarCatalogChoice initial =
-        options.star_catalog.value_or(star_catalog_choice_from_environment().value_or(StarCatalogChoice::naked_eye));
+    const StarCatalogChoice initial = options.star_catalog
+                                          ? *options.star_catalog
+                                          : kept.star_catalog.value_or(star_catalog_choice_from_environment().value_or(
+                                                StarCatalogChoice::naked_eye));
     StarCatalogs::Loader loader = options.load_star_catalog ? options.load_star_catalog : load_star_catalog;
     return std::make_shared<StarCatalogs>(std::move(loader), initial);
 }
@@ -116,7 +119,7 @@ asio::awaitable<void> start_backend(BackendOptions options) {
     // The observer of the last run, or Atlanta.
     auto settings = open_settings(options.settings_file);
     auto observer = std::make_shared<ObserverCell>(settings->current().observer);
-    auto stars = star_catalogs(options);
+    auto stars = star_catalogs(options, settings->current());
     // A stop may come while the catalogue is read: nothing more is started then.
     if (stop_requested()) {
         stopped_early();

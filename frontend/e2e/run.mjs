@@ -729,6 +729,18 @@ step('time control: set a time, step, play, back to Now', async () => {
   check((await shownAt()) === null, 'not live is gone');
 });
 
+step('the catalogue choice is kept in the settings and changes the stars on the map', async () => {
+  const select = page.locator('.map-controls .catalog select');
+  checkEqual(await select.inputValue(), 'naked_eye', 'the naked-eye catalogue at first');
+  await select.selectOption('full');
+  await eventually(async () => (await starsUp()) > 40000, 'all Hipparcos stars up', 30000);
+  checkEqual((await getJson('/api/v1/settings')).star_catalog, 'full', 'kept in the settings');
+  await select.selectOption('naked_eye');
+  await eventually(async () => (await starsUp()) < 8874, 'the naked-eye stars again', 30000);
+  // No choice kept, as the later steps expect.
+  await putSettings({ star_catalog: null });
+});
+
 step('constellations toggle; sky view mirrors the map and is remembered', async () => {
   const figuresShown = async () => [await count('svg.sky-base g.figures path'), await count('svg.sky-base g.figures text')];
   await eventually(async () => (await figuresShown())[0] === 1, 'constellation lines', 10000);

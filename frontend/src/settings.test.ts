@@ -188,3 +188,40 @@ describe('saved places', () => {
     await waitFor(() => expect(q(container, '.places .err')?.textContent).toBe("no saved place is named 'Home'"));
   });
 });
+
+describe('star catalogue', () => {
+  it('shows the kept choice, keeps a new one and loads the catalogue the backend then serves', async () => {
+    const { container, calls } = page({
+      '/api/v1/settings': (call) =>
+        call.init?.method === 'PUT'
+          ? { body: JSON.stringify({ ...stored, ...JSON.parse(call.init.body as string) }) }
+          : { body: JSON.stringify({ ...stored, star_catalog: 'full' }) },
+      '/api/v1/stars/catalog': { status: 404 },
+    });
+    const select = () => q(container, '.map-controls .catalog select') as HTMLSelectElement;
+    await waitFor(() => expect(select().value).toBe('full'));
+    const catalogRequests = () => calls.filter((c) => c.url === '/api/v1/stars/catalog').length;
+    await waitFor(() => expect(catalogRequests()).toBe(1));
+
+    await fireEvent.change(select(), { target: { value: 'naked_eye' } });
+    await waitFor(() => expect(catalogRequests()).toBe(2));
+    expect(puts(calls, '/api/v1/settings')).toEqual([{ star_catalog: 'naked_eye' }]);
+    expect(select().value).toBe('naked_eye');
+  });
+
+  it('puts a refused choice back and loads nothing', async () => {
+    const { container, calls } = page({
+      '/api/v1/settings': (call) =>
+        call.init?.method === 'PUT' ? { status: 400, body: 'star_catalog must be null, "naked_eye" or "full"' } : { body: JSON.stringify({ ...stored, star_catalog: null }) },
+      '/api/v1/stars/catalog': { status: 404 },
+    });
+    const select = () => q(container, '.map-controls .catalog select') as HTMLSelectElement;
+    const catalogRequests = () => calls.filter((c) => c.url === '/api/v1/stars/catalog').length;
+    await waitFor(() => expect(catalogRequests()).toBe(1));
+    expect(select().value).toBe('naked_eye');
+    await fireEvent.change(select(), { target: { value: 'full' } });
+    await waitFor(() => expect(q(container, '.display-choices .err')?.textContent).toBe('star_catalog must be null, "naked_eye" or "full"'));
+    expect(select().value).toBe('naked_eye');
+    expect(catalogRequests()).toBe(1);
+  });
+});

@@ -348,13 +348,23 @@ asio::awaitable<RouteOutcome> Router::dispatch(const HttpRequest& request) const
 
         case Handler::settings:
             if (request.method() == http::verb::put) {
-                const auto sources_before = parts_.settings->current().element_sources;
+                const Settings before = parts_.settings->current();
                 auto answer = put_settings(*parts_.settings, header_value(request, http::field::content_type),
                                            request.body());
+                const Settings after = parts_.settings->current();
                 // A changed source list takes effect at once (a download of the new ones follows).
-                const auto sources_after = parts_.settings->current().element_sources;
-                if (parts_.elements && sources_after != sources_before) {
-                    parts_.elements->replace_sources(sources_after ? *sources_after : element_sources_from_environment());
+                if (parts_.elements && after.element_sources != before.element_sources) {
+                    parts_.elements->replace_sources(after.element_sources ? *after.element_sources
+                                                                           : element_sources_from_environment());
+                }
+                // So does a changed catalogue; the first switch to one reads its file, off this thread.
+                if (parts_.stars && after.star_catalog != before.star_catalog) {
+                    const StarCatalogChoice choice = after.star_catalog.value_or(
+                        star_catalog_choice_from_environment().value_or(StarCatalogChoice::naked_eye));
+                    co_await run_blocking(*parts_.compute, [&] {
+                        parts_.stars->choose(choice);
+                        return 0;
+                    });
                 }
                 co_return respond(request, std::move(answer));
             }

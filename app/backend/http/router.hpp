@@ -59,8 +59,9 @@ struct RouterParts {
     std::shared_ptr<SettingsStore> settings;
     // The table of the place search; null: none (the search answers 503).
     std::shared_ptr<PlaceDirectory> places;
-    // The catalogue in use: the catalogue route and snapshots computed for a request.
-    std::shared_ptr<const StarCatalogs> stars;
+    // The catalogue in use: the catalogue route and snapshots computed for a request; a
+    // changed choice in the settings switches it.
+    std::shared_ptr<StarCatalogs> stars;
     // The time between two frames of a computed stream: the compute loop's period.
     std::chrono::nanoseconds stream_tick{std::chrono::seconds(3)};
 };

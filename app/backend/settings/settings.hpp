@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "backend/sky/observer_cell.hpp"
+#include "backend/stars/star_catalogs.hpp"
 
 namespace corvane {
 
@@ -39,6 +40,7 @@ struct Settings {
     ObserverPlace observer{Observer::atlanta(), {}};    // the current observer
     std::vector<ObserverPlace> places;                   // saved places, names unique in any case
     std::optional<std::vector<std::string>> element_sources;  // nothing: the built-in choice
+    std::optional<StarCatalogChoice> star_catalog;       // nothing: $CORVANE_STAR_CATALOG, else naked-eye
     std::vector<WatchedSatellite> watched;               // catalogue numbers unique
     int alert_lead_min = kDefaultAlertLeadMin;           // 0: an alert at the rise only
     TimeZoneDisplay time_zone_display = TimeZoneDisplay::observer;

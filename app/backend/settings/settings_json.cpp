@@ -59,6 +59,17 @@ Result<bool, std::string> read_night(const json& value) {
     return value.get<bool>();
 }
 
+const std::string kCatalogMessage = R"(star_catalog must be null, "naked_eye" or "full")";
+
+// null: no choice kept (the environment's or the naked-eye catalogue).
+Result<std::optional<StarCatalogChoice>, std::string> read_catalog(const json& value) {
+    if (value.is_null()) return std::optional<StarCatalogChoice>();
+    if (!value.is_string()) return fail(kCatalogMessage);
+    const auto choice = parse_star_catalog_choice(value.get_ref<const std::string&>());
+    if (!choice) return fail(kCatalogMessage);
+    return std::optional<StarCatalogChoice>(*choice);
+}
+
 Result<TimeZoneDisplay, std::string> read_display(const json& value) {
     if (!value.is_string()) return fail(kDisplayMessage);
     const auto display = time_zone_display_from(value.get_ref<const std::string&>());
@@ -147,12 +158,14 @@ json display_members(const Settings& settings) {
     return {{"alert_lead_min", settings.alert_lead_min},
             {"element_sources", sources_value(settings.element_sources)},
             {"night_mode", settings.night_mode},
+            {"star_catalog", settings.star_catalog ? json(std::string(star_catalog_choice_name(*settings.star_catalog)))
+                                                   : json(nullptr)},
             {"time_zone_display", std::string(time_zone_display_name(settings.time_zone_display))},
             {"watched", watched_value(settings.watched)}};
 }
 
-constexpr std::string_view kFileMembers[] = {"alert_lead_min", "element_sources", "night_mode", "observer",
-                                             "places",         "time_zone_display", "watched"};
+constexpr std::string_view kFileMembers[] = {"alert_lead_min", "element_sources",   "night_mode", "observer",
+                                             "places",         "star_catalog",      "time_zone_display", "watched"};
 
 bool is_file_member(std::string_view key) {
     for (const std::string_view member : kFileMembers) {
@@ -177,6 +190,9 @@ void read_file_member(const std::string& key, const json& value, Settings& setti
     } else if (key == "element_sources") {
         if (auto sources = read_sources(value)) settings.element_sources = std::move(*sources);
         else note(kSourcesMessage);
+    } else if (key == "star_catalog") {
+        if (auto catalog = read_catalog(value)) settings.star_catalog = *catalog;
+        else note(catalog.error());
     } else if (key == "observer") {
         if (auto place = read_observer_place(value)) settings.observer = std::move(*place);
         else note("observer: " + place.error());
@@ -245,7 +261,7 @@ std::string settings_document(const Settings& settings) { return display_members
 Result<Settings, std::string> apply_settings_update(const Settings& base, const json& update) {
     if (!update.is_object()) {
         return fail(std::string("body must be a JSON object with some of alert_lead_min, element_sources, "
-                                "night_mode, time_zone_display and watched"));
+                                "night_mode, star_catalog, time_zone_display and watched"));
     }
     const json known = display_members(base);
     std::string unknown;
@@ -281,6 +297,10 @@ Result<Settings, std::string> apply_settings_update(const Settings& base, const 
             auto sources = read_sources(value);
             if (!sources) return fail(sources.error());
             next.element_sources = std::move(*sources);
+        } else if (key == "star_catalog") {
+            auto catalog = read_catalog(value);
+            if (!catalog) return fail(catalog.error());
+            next.star_catalog = *catalog;
         } else if (key == "watched") {
             auto watched = read_watched_strict(value);
             if (!watched) return fail(watched.error());

@@ -219,5 +219,29 @@ TEST_F(RouterSkyTest, StarCatalogueOnceWithItsTagAndRevalidation) {
     EXPECT_EQ(header(post, http::field::allow), "GET, HEAD");
 }
 
+TEST_F(RouterSkyTest, TheCatalogueKeptInTheSettingsIsTheOneInUse) {
+    const auto put = [&](const char* body) {
+        auto r = request(http::verb::put, "/api/v1/settings");
+        r.set(http::field::content_type, "application/json");
+        r.body() = body;
+        r.prepare_payload();
+        return call(*router, std::move(r));
+    };
+    const std::string naked_eye_tag = state.stars->current()->etag();
+    auto full = put(R"({"star_catalog":"full"})");
+    EXPECT_EQ(full.result_int(), 200) << full.body().view();
+    EXPECT_NE(std::string(full.body().view()).find(R"("star_catalog":"full")"), std::string::npos) << full.body().view();
+    EXPECT_EQ(state.stars->choice(), StarCatalogChoice::full);
+    EXPECT_EQ(settings->current().star_catalog, StarCatalogChoice::full);
+    EXPECT_NE(header(get(*router, "/api/v1/stars/catalog"), http::field::etag), naked_eye_tag);
+
+    // A refused value changes neither; null goes back to the built-in choice.
+    EXPECT_EQ(put(R"({"star_catalog":"all"})").result_int(), 400);
+    EXPECT_EQ(state.stars->choice(), StarCatalogChoice::full);
+    EXPECT_EQ(put(R"({"star_catalog":null})").result_int(), 200);
+    EXPECT_EQ(state.stars->choice(), StarCatalogChoice::naked_eye);
+    EXPECT_EQ(header(get(*router, "/api/v1/stars/catalog"), http::field::etag), naked_eye_tag);
+}
+
 }  // namespace
 }  // namespace corvane

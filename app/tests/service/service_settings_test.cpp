@@ -70,7 +70,7 @@ TEST_F(KeptAcrossRuns, TheObserverPlacesWatchedSatellitesAndChoicesSurviveAResta
                   200);
         EXPECT_EQ(client.request(http::verb::put, "/api/v1/settings",
                                  R"J({"watched":[{"norad_id":25544,"name":"ISS (ZARYA)"}],"night_mode":true,)J"
-                                 R"("time_zone_display":"utc","alert_lead_min":5})",
+                                 R"("time_zone_display":"utc","alert_lead_min":5,"star_catalog":"naked_eye"})",
                                  "application/json")
                       .result_int(),
                   200);
@@ -80,7 +80,8 @@ TEST_F(KeptAcrossRuns, TheObserverPlacesWatchedSatellitesAndChoicesSurviveAResta
         EXPECT_EQ(client.get("/api/v1/places/saved").body(),
                   R"({"places":[{"name":"Dark site","latitude_deg":60.5,"longitude_deg":9.1,"elevation_m":800.0}]})");
         EXPECT_EQ(client.get("/api/v1/settings").body(),
-                  R"({"alert_lead_min":5,"element_sources":null,"night_mode":true,"time_zone_display":"utc",)"
+                  R"({"alert_lead_min":5,"element_sources":null,"night_mode":true,"star_catalog":"naked_eye",)"
+                  R"("time_zone_display":"utc",)"
                   R"J("watched":[{"name":"ISS (ZARYA)","norad_id":25544}]})J");
         // The first snapshot is already the kept observer's.
         for (int i = 0; i < 100; ++i) {

@@ -14,7 +14,8 @@ using nlohmann::json;
 
 TEST(SettingsDocument, DefaultsWithKeysInAscendingOrder) {
     EXPECT_EQ(settings_document(Settings{}),
-              R"({"alert_lead_min":10,"element_sources":null,"night_mode":false,"time_zone_display":"observer",)"
+              R"({"alert_lead_min":10,"element_sources":null,"night_mode":false,"star_catalog":null,)"
+              R"("time_zone_display":"observer",)"
               R"("watched":[]})");
 }
 
@@ -23,13 +24,14 @@ TEST(SettingsUpdate, MembersGivenReplaceTheirsAndTheRestStays) {
     base.watched = {{25544, "ISS (ZARYA)"}};
     auto next = apply_settings_update(
         base, json::parse(R"({"night_mode":true,"alert_lead_min":15.0,"time_zone_display":"local",
-                              "element_sources":["group:stations", "  file:/x.tle "]})"));
+                              "element_sources":["group:stations", "  file:/x.tle "],"star_catalog":"full"})"));
     ASSERT_TRUE(next) << next.error();
     EXPECT_TRUE(next->night_mode);
     EXPECT_EQ(next->alert_lead_min, 15);
     EXPECT_EQ(next->time_zone_display, TimeZoneDisplay::local);
     EXPECT_EQ(next->element_sources, (std::vector<std::string>{"group:stations", "file:/x.tle"}));
     EXPECT_EQ(next->watched, base.watched);
+    EXPECT_EQ(next->star_catalog, StarCatalogChoice::full);
 
     auto cleared = apply_settings_update(*next, json::parse(R"({"element_sources":null,"watched":[]})"));
     ASSERT_TRUE(cleared);
@@ -51,6 +53,8 @@ TEST(SettingsUpdate, RefusalsNameTheMember) {
              {R"({"alert_lead_min":2.5})", "alert_lead_min must be a whole number"},
              {R"({"alert_lead_min":"10"})", "alert_lead_min must be a whole number"},
              {R"({"night_mode":1})", "night_mode must be true or false"},
+             {R"({"star_catalog":"hipparcos"})", R"(star_catalog must be null, "naked_eye" or "full")"},
+             {R"({"star_catalog":true})", R"(star_catalog must be null, "naked_eye" or "full")"},
              {R"({"time_zone_display":"UTC"})", R"(time_zone_display must be "observer", "utc" or "local")"},
              {R"({"element_sources":[]})", "element_sources must be null or a list of 1 to 32 source texts"},
              {R"({"element_sources":["ok", "a\u0001b"]})", "element_sources must be null"},

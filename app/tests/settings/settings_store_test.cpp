@@ -165,6 +165,7 @@ TEST_F(SettingsStoreTest, ABadMemberFallsBackAloneAndIsNamed) {
       "night_mode": "yes",
       "time_zone_display": "mars",
       "element_sources": [],
+      "star_catalog": "everything",
       "observer": {"name": "Nowhere", "latitude_deg": 95, "longitude_deg": 0, "elevation_m": 0},
       "watched": [{"norad_id": 25544, "name": "ISS (ZARYA)"}, {"norad_id": "x", "name": "Bad"},
                   {"norad_id": 25544, "name": "Again"}, {"norad_id": 48274, "name": "TIANHE"}],
@@ -178,6 +179,7 @@ TEST_F(SettingsStoreTest, ABadMemberFallsBackAloneAndIsNamed) {
     EXPECT_FALSE(s.night_mode);
     EXPECT_EQ(s.time_zone_display, TimeZoneDisplay::observer);
     EXPECT_FALSE(s.element_sources);
+    EXPECT_FALSE(s.star_catalog);
     EXPECT_EQ(s.observer.observer, Observer::atlanta());
     ASSERT_EQ(s.watched.size(), 2u);
     EXPECT_EQ(s.watched[0].name, "ISS (ZARYA)");
@@ -187,14 +189,14 @@ TEST_F(SettingsStoreTest, ABadMemberFallsBackAloneAndIsNamed) {
     EXPECT_TRUE(corrupt_copies().empty()) << "a file that parses is not moved";
 
     const auto notes = store->notes();
-    for (const char* named : {"alert_lead_min", "night_mode", "time_zone_display", "element_sources",
+    for (const char* named : {"alert_lead_min", "night_mode", "time_zone_display", "element_sources", "star_catalog",
                               "observer: latitude_deg", "watched[1]: norad_id", "watched[2]", "places[1]",
                               "places[2]: time_zone"}) {
         const bool found = std::any_of(notes.begin(), notes.end(),
                                        [&](const std::string& n) { return n.find(named) != std::string::npos; });
         EXPECT_TRUE(found) << named;
     }
-    EXPECT_EQ(notes.size(), 9u);
+    EXPECT_EQ(notes.size(), 10u);
 }
 
 TEST_F(SettingsStoreTest, ATemporaryFileLeftByACrashIsIgnoredAndRemoved) {

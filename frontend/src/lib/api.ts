@@ -330,9 +330,14 @@ export interface WatchedSatellite {
 }
 
 /** What `/api/v1/settings` keeps. */
+/** The star catalogues the backend offers: the naked-eye stars, or all of Hipparcos. */
+export type StarCatalogName = 'naked_eye' | 'full';
+
 export interface StoredSettings {
   alert_lead_min: number;
   night_mode: boolean;
+  /** null: the backend's own choice (its environment, else the naked-eye catalogue). */
+  star_catalog: StarCatalogName | null;
   time_zone_display: string;
   watched: WatchedSatellite[];
 }

@@ -2,7 +2,7 @@
 // the watched satellites and the saved places. One owner per page; components read it
 // through the context and change it only through its methods.
 import { getContext, setContext } from 'svelte';
-import type { Api, StoredSettings, WatchedSatellite } from './api';
+import type { Api, StarCatalogName, StoredSettings, WatchedSatellite } from './api';
 import type { Observer } from './types';
 import {
   isZoneDisplay,
@@ -23,11 +23,16 @@ function samePlace(a: Observer, b: Observer): boolean {
   );
 }
 
+function isCatalogName(value: unknown): value is StarCatalogName {
+  return value === 'naked_eye' || value === 'full';
+}
+
 export class UserSettings {
   #display = $state.raw<ZoneDisplay>('observer');
   #night = $state.raw(false);
   #watched = $state.raw<WatchedSatellite[]>([]);
   #leadMin = $state.raw(10);
+  #catalog = $state.raw<StarCatalogName | null>(null);
   #places = $state.raw<Observer[]>([]);
   // The observer as the backend last answered it, with the zone it was stored with.
   #stored = $state.raw<Observer | null>(null);
@@ -63,6 +68,11 @@ export class UserSettings {
   get places(): readonly Observer[] {
     return this.#places;
   }
+  /** The star catalogue kept in the settings; null where none is kept. */
+  get starCatalog(): StarCatalogName | null {
+    return this.#catalog;
+  }
+
   /** The last refusal of a change, until the next change. */
   get error(): string | null {
     return this.#error;
@@ -143,6 +153,14 @@ export class UserSettings {
     return this.#store({ night_mode: on }, () => (this.#night = before));
   }
 
+  /** Keeps the catalogue choice; whether the backend took it (it then serves that catalogue). */
+  async setStarCatalog(choice: StarCatalogName): Promise<boolean> {
+    const before = this.#catalog;
+    this.#catalog = choice;
+    await this.#store({ star_catalog: choice }, () => (this.#catalog = before));
+    return this.#catalog === choice && this.#error === null;
+  }
+
   /** Watches the satellite, or stops watching it. */
   toggleWatch(satellite: WatchedSatellite): Promise<void> {
     const before = this.#watched;
@@ -169,6 +187,9 @@ export class UserSettings {
     if (typeof settings.night_mode === 'boolean' && !mine('night_mode')) this.#night = settings.night_mode;
     if (Array.isArray(settings.watched) && !mine('watched')) this.#watched = settings.watched;
     if (Number.isInteger(settings.alert_lead_min)) this.#leadMin = settings.alert_lead_min;
+    if ((settings.star_catalog === null || isCatalogName(settings.star_catalog)) && !mine('star_catalog')) {
+      this.#catalog = settings.star_catalog;
+    }
   }
 }
 
