@@ -63,6 +63,23 @@ await context.addInitScript({ path: join(here, 'instrument.js') });
 const page = context.pages()[0] ?? (await context.newPage());
 const requests = [];
 page.on('request', (r) => requests.push(r.url().slice(ORIGIN.length)));
+// The last pass list and Tonight list the page itself was sent: what it shows is compared with
+// these, not with a later request whose answer may differ (a pass under way, a window moved on).
+const answers = new Map();
+page.on('response', async (r) => {
+  const path = r.url().slice(ORIGIN.length);
+  const route = /^\/api\/v1\/passes\/[^/?]+\?/.test(path) ? 'passes' : path.startsWith('/api/v1/tonight') ? 'tonight' : null;
+  if (!route || !r.ok()) return;
+  try {
+    answers.set(route, await r.json());
+  } catch {
+    // a page that went away meanwhile
+  }
+});
+/** Whether a pass has not set yet; the page drops those that have. */
+const stillToCome = (p) => Date.parse(p.set_utc ?? p.rise_utc) + (p.set_utc ? 0 : p.duration_s * 1000) >= Date.now();
+/** The page looks at its clock again, as when its window comes back. */
+const pageClockNow = () => page.evaluate(() => window.dispatchEvent(new Event('focus')));
 const pageErrors = [];
 page.on('pageerror', (e) => pageErrors.push(String(e)));
 
@@ -464,9 +481,11 @@ step('a site where the ISS can be seen in the coming 24 hours', async () => {
 step('the pass list shows that pass as visible, and its light', async () => {
   check(sight, 'a site was found');
   await eventually(async () => (await count('.pass-panel .pass')) > 0, 'pass cards', 30000);
-  // The list as the page asked for it a moment ago, and the card of the pass in it.
-  sight.passes = (await getJson('/api/v1/passes/ISS?days=14&min_alt=10')).passes;
-  checkEqual(await count('.pass-panel .pass'), sight.passes.length, 'cards');
+  // The list the page was sent, less the passes that have set since, and the card of the pass in it.
+  await pageClockNow();
+  const shown = () => (answers.get('passes')?.passes ?? []).filter(stillToCome);
+  await eventually(async () => (await count('.pass-panel .pass')) === shown().length, 'a card for each pass the page was sent');
+  sight.passes = shown();
   sight.index = sight.passes.findIndex((p) => secondsApart(p.rise_utc, sight.entry.rise_utc) < 60);
   check(sight.index >= 0, `the pass list has the pass rising ${sight.entry.rise_utc}`);
   check(sight.passes[sight.index].visibility.visible, 'the pass list says it can be seen');
@@ -511,11 +530,11 @@ step('Tonight lists the pass; keys and mouse switch the lists; choosing it draws
   await page.click('.right-col [role="tab"]:has-text("Tonight")');
   check(await page.locator('#view-passes').isHidden(), 'the pass list hidden');
   await eventually(async () => (await count('.tonight-panel .tonight-pass')) > 0, 'tonight entries', 30000);
-  // The list as the page asked for it a moment ago (an answer may be kept for a while), less
-  // the passes that have set since, as the page drops them; and the entry of the pass in it.
-  const stillToCome = (p) => Date.parse(p.set_utc ?? p.rise_utc) + (p.set_utc ? 0 : p.duration_s * 1000) >= Date.now();
-  const tonight = (await getJson('/api/v1/tonight?hours=24')).passes.filter(stillToCome);
-  checkEqual(await count('.tonight-panel .tonight-pass'), tonight.length, 'entries');
+  // The list the page was sent, less the passes that have set since; and the entry of the pass in it.
+  await pageClockNow();
+  const sent = () => (answers.get('tonight')?.passes ?? []).filter(stillToCome);
+  await eventually(async () => (await count('.tonight-panel .tonight-pass')) === sent().length, 'an entry for each pass the page was sent');
+  const tonight = sent();
   const index = tonight.findIndex((p) => p.satellite === 'ISS (ZARYA)' && secondsApart(p.rise_utc, sight.entry.rise_utc) < 60);
   check(index >= 0, `tonight lists the pass rising ${sight.entry.rise_utc}`);
   const entry = page.locator('.tonight-panel .tonight-pass').nth(index);
@@ -872,7 +891,7 @@ async function measure(label, snapshots) {
     applyCpuMs: median(trace.skyTasksMs),
     starCpuMs: median(trace.starTasksMs),
     perSnapshotCpuMs: trace.totalMs / snapshotsSeen,
-    kindsPerSnapshot: trace.kindsMs.slice(0, 6).map(([kind, ms]) => `${kind} ${(ms / snapshotsSeen).toFixed(1)}`).join(', '),
+    kindsPerSnapshot: trace.kindsMs.filter(([, ms]) => ms >= 0.05 * snapshotsSeen).map(([kind, ms]) => `${kind} ${(ms / snapshotsSeen).toFixed(1)}`).join(', '),
     workerCpuMs: trace.workerMs / snapshotsSeen,
     starWorkMs: median(starFrames.map((f) => f.workMs)),
     longTasks: trace.longTasks,
