@@ -1,10 +1,10 @@
 #include "program_files.hpp"
 
-#include <chrono>
 #include <iostream>
 
 #include <nlohmann/json.hpp>
 
+#include "backend/api/elements_route.hpp"
 #include "backend/elements/element_cache.hpp"
 #include "backend/elements/element_catalogue.hpp"
 #include "backend/elements/element_source.hpp"
@@ -12,7 +12,6 @@
 #include "backend/files/read_file.hpp"
 #include "backend/settings/settings_json.hpp"
 #include "backend/settings/settings_store.hpp"
-#include "corvane/time.hpp"
 
 namespace corvane::cli {
 namespace {
@@ -20,7 +19,7 @@ namespace {
 std::ostream& say(std::string_view command) { return std::cerr << "corvane-cli " << command << ": "; }
 
 // The settings file read as the program reads it; nothing when there is none.
-std::optional<nlohmann::json> settings_object(std::string_view command) {
+std::optional<nlohmann::json> read_settings_object(std::string_view command) {
     const auto file = user_settings_file();
     if (!file) return std::nullopt;
     std::error_code ec;
@@ -39,15 +38,17 @@ std::optional<nlohmann::json> settings_object(std::string_view command) {
     return object;
 }
 
-std::string utc_text(std::chrono::system_clock::time_point at) {
-    const double unix_s = std::chrono::duration<double>(at.time_since_epoch()).count();
-    return utc_text_seconds(kUnixEpochJd + unix_s / 86400.0);
+// Read once per run: the observer and the element sources come from the same file, and a
+// file that cannot be used is reported once.
+const std::optional<nlohmann::json>& settings_object(std::string_view command) {
+    static const std::optional<nlohmann::json> object = read_settings_object(command);
+    return object;
 }
 
 }  // namespace
 
 std::optional<Observer> saved_observer(std::string_view command) {
-    const auto object = settings_object(command);
+    const auto& object = settings_object(command);
     if (!object || !object->contains("observer")) return std::nullopt;
     const Observer site = read_settings_file_document(*object).settings.observer.observer;
     say(command) << "observer saved in the settings: " << site.name << " (" << site.latitude_deg << ", "
@@ -56,7 +57,7 @@ std::optional<Observer> saved_observer(std::string_view command) {
 }
 
 std::optional<std::vector<NamedElementSet>> program_elements(std::string_view command) {
-    const auto object = settings_object(command);
+    const auto& object = settings_object(command);
     std::optional<std::vector<std::string>> kept;
     if (object) kept = read_settings_file_document(*object).settings.element_sources;
     const SourceList list = read_source_list(kept ? *kept : element_sources_from_environment());
@@ -94,7 +95,7 @@ std::optional<std::vector<NamedElementSet>> program_elements(std::string_view co
                 continue;
             }
             bytes = std::move((*cached)->bytes);
-            when = "downloaded " + utc_text((*cached)->written);
+            when = "downloaded " + utc_seconds_text((*cached)->written);
         }
         auto parsed = parse_elements(bytes);
         if (!parsed) {
