@@ -35,9 +35,12 @@ export async function eventually(probe, what, timeoutMs = 15000, intervalMs = 10
   }
 }
 
+/** Runs the steps in order; E2E_ONLY (a regular expression) picks some by name while working on them. */
 export async function runSteps() {
   const failed = [];
-  for (const { name, fn } of steps) {
+  const only = process.env.E2E_ONLY ? new RegExp(process.env.E2E_ONLY) : null;
+  const chosen = steps.filter((s) => !only || only.test(s.name));
+  for (const { name, fn } of chosen) {
     const started = Date.now();
     try {
       await fn();
@@ -47,6 +50,6 @@ export async function runSteps() {
       console.log(`  FAIL ${name}: ${e instanceof CheckError ? e.message : e?.stack ?? e}`);
     }
   }
-  console.log(`${steps.length - failed.length}/${steps.length} steps passed`);
+  console.log(`${chosen.length - failed.length}/${chosen.length} steps passed`);
   return failed;
 }

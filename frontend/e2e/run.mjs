@@ -728,7 +728,9 @@ step('time control: set a time, step, play, back to Now', async () => {
   checkEqual(await field.inputValue(), '2026-12-20T22:14', 'the field follows the steps');
   if (await servesCatalogue()) {
     // The stream starts again from the shown instant once the steps settle.
-    await eventually(async () => (await page.evaluate(() => window.__corvaneLastTimestamp()))?.startsWith('2026-12-20T'), 'a snapshot of the shown time', 15000);
+    // The field reads in the chosen zone, whose offset is at most 14 hours.
+    const near = (t) => t !== null && Math.abs(Date.parse(t) - Date.parse('2026-12-20T22:14:00Z')) <= 14 * 3600e3;
+    await eventually(async () => near(await page.evaluate(() => window.__corvaneLastTimestamp())), 'a snapshot of the shown time', 15000);
   }
   mkdirSync(artifacts, { recursive: true });
   await page.screenshot({ path: join(artifacts, 'time-travel-2026-12-20.png') });
@@ -792,8 +794,9 @@ step('search finds a star, a body and a satellite', async () => {
   await eventually(async () => (await count('.obj-panel .found')) === 1, 'Polaris marked in the list', 5000);
   await eventually(async () => (await count('svg.skymap circle.found-mark')) === 1, 'Polaris marked on the map', 5000);
   await choose('Moon', 'Moon');
-  // Satellites are found among those in the snapshot (the ones up now).
-  const up = (await getJson('/api/v1/sky')).satellites;
+  // Satellites are found among those in the snapshot (the ones up now): the highest, which the
+  // page's own snapshot, a few seconds older, surely holds too.
+  const up = (await getJson('/api/v1/sky')).satellites.sort((a, b) => b.altitude_deg - a.altitude_deg);
   if (up.length) await choose(up[0].name.toLowerCase(), up[0].name);
   await page.keyboard.press('Escape');
   await eventually(async () => (await count('svg.skymap circle.found-mark')) === 0, 'Escape clears the find', 5000);
@@ -866,7 +869,15 @@ async function measure(label, snapshots) {
   await page.goto('about:blank');
   await openPage();
   await eventually(async () => (await stats()).firstFrameMs !== null, 'first snapshot on screen', 60000);
-  // Snapshots under the tracer: thread time of the renderer's main thread.
+  // The steady state: the page's start (its first answers, the collection of the page before
+  // it) is over after two more snapshots. Then snapshots under the tracer: thread time of the
+  // renderer's main thread.
+  await page.evaluate((target) => window.__corvaneSkyWait(target), (await stats()).events + 2);
+  // The renderer's heap still holds what the earlier steps' pages left: collected now, so that
+  // it is not charged to these snapshots.
+  const heap = await context.newCDPSession(page);
+  await heap.send('HeapProfiler.collectGarbage');
+  await heap.detach();
   const startEvents = (await stats()).events;
   const startStarFrames = (await stats()).starFrames.length;
   const startBytes = await streamBytes();

@@ -7,7 +7,7 @@ import { StarSky, pageEngine } from './lib/stars.svelte';
 import { TimeControl } from './lib/time.svelte';
 import { MapPrefs } from './lib/prefs.svelte';
 import { FakeSource, scriptedFetch } from './lib/testing';
-import { computerZone, shownText } from './lib/zone';
+import { shownText } from './lib/zone';
 
 const STAMP = '2026-04-14T04:41:07.123456789+00:00';
 const snapshot = {
@@ -61,7 +61,8 @@ describe('time travel on the page', () => {
     fireEvent.keyDown(window, { key: '}' });
     fireEvent.keyDown(window, { key: ']' });
     const shown = Date.parse('2026-04-14T05:42:07.123Z');
-    await waitFor(() => expect(sub()).toContain(`· showing ${shownText(shown, computerZone())} — not live`));
+    // In the zone the other times are read in: the observer's (Atlanta's), not the computer's.
+    await waitFor(() => expect(sub()).toContain(`· showing ${shownText(shown, 'America/New_York')} — not live`));
     // The steps settle before the stream opens again, once, from the shown instant.
     await waitFor(() => expect(sources).toHaveLength(3));
     expect(sources[1].closed).toBe(true);

@@ -3,6 +3,7 @@ import { STREAM_PATH, skyUrl, type Api, type SkyQuery } from './api';
 import type { SourceFactory } from './sky-source';
 import { openSkyStream } from './stream';
 import type { PassAlert } from './alerts';
+import { sameObserver } from './observer';
 
 /** `waiting` until the first snapshot, `lost` from a stream error until the next one. */
 export type Connection = 'waiting' | 'live' | 'lost';
@@ -74,11 +75,33 @@ export class SkyFeed {
     this.#api.sky(this.#query).then((first) => {
       if (first && !this.#closed && this.#sky === null) {
         this.#sky = first;
-        this.#observer = first.observer ?? null;
+        this.#takeObserver(first.observer ?? null);
       }
     });
-    this.#api.observer().then((first) => {
-      if (first && !this.#closed && this.#observer === null) this.#observer = first;
+    this.#askObserver();
+  }
+
+  // A snapshot names the observer without its time zone. The stored observer (with its zone)
+  // is kept while the snapshots name the same place, which also spares every view that
+  // follows the observer a recomputation per snapshot; a new place is asked for in full.
+  #takeObserver(next: Observer | null): void {
+    if (sameObserver(this.#observer, next)) return;
+    this.#observer = next;
+    if (next) this.#askObserver();
+  }
+
+  #asking = false;
+
+  #askObserver(): void {
+    if (this.#asking) return;
+    this.#asking = true;
+    const askedFor = this.#observer;
+    this.#api.observer().then((stored) => {
+      this.#asking = false;
+      if (this.#closed) return;
+      if (stored && (this.#observer === null || sameObserver(stored, this.#observer))) this.#observer = stored;
+      // The place moved on while the answer was coming: ask about the new one.
+      else if (this.#observer !== askedFor) this.#askObserver();
     });
   }
 
@@ -90,7 +113,7 @@ export class SkyFeed {
         const shown = this.#sky?.timestamp_utc;
         if (shown === undefined || next.timestamp_utc !== shown) {
           this.#sky = next;
-          this.#observer = next.observer ?? null;
+          this.#takeObserver(next.observer ?? null);
         }
         this.#connection = 'live';
       },

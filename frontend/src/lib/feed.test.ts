@@ -62,4 +62,26 @@ describe('SkyFeed', () => {
     sources[0].emit('sky', JSON.stringify(at('2026-01-01T00:00:03+00:00', 2)));
     expect([f.sky?.tle_count, f.observer?.name]).toEqual([2, 'site 2']);
   });
+
+  it("keeps the stored observer's time zone while the snapshots name the same place, and asks again for a new place", async () => {
+    let stored = { ...snapshot(1).observer, time_zone: 'Asia/Tokyo' };
+    const { api, calls } = scriptedFetch({ '/api/v1/observer': () => ({ body: JSON.stringify(stored) }) });
+    const { f, sources } = feed(api);
+    f.start();
+    await new Promise((r) => setTimeout(r, 0));
+    const kept = f.observer;
+    expect(kept?.time_zone).toBe('Asia/Tokyo');
+    sources[0].emit('sky', JSON.stringify({ ...snapshot(1), timestamp_utc: 'a' }));
+    sources[0].emit('sky', JSON.stringify({ ...snapshot(1), timestamp_utc: 'b' }));
+    // The same object: nothing that follows the observer is redone.
+    expect(f.observer).toBe(kept);
+    const asked = calls.filter((c) => c.url === '/api/v1/observer').length;
+
+    stored = { ...snapshot(2).observer, time_zone: 'Europe/Oslo' };
+    sources[0].emit('sky', JSON.stringify({ ...snapshot(2), timestamp_utc: 'c' }));
+    expect(f.observer?.name).toBe('site 2');
+    await new Promise((r) => setTimeout(r, 0));
+    expect(f.observer?.time_zone).toBe('Europe/Oslo');
+    expect(calls.filter((c) => c.url === '/api/v1/observer').length).toBe(asked + 1);
+  });
 });

@@ -42,7 +42,10 @@ export function fieldValue(text: string): number | null {
 
 /** "−90" with the typographic minus, as the page writes bounds to people. */
 function bound(value: number): string {
-  return value < 0 ? `\u2212${(-value).toLocaleString('en-US')}` : value.toLocaleString('en-US');
+  // Whole numbers grouped by thousands as en-US writes them ("10,000"), without a locale
+  // formatter: these texts are made while the page starts.
+  const digits = String(Math.abs(value)).replace(/\B(?=(\d{3})+$)/g, ',');
+  return value < 0 ? `\u2212${digits}` : digits;
 }
 
 export function rangeText(limits: Limits): string {
@@ -84,17 +87,6 @@ export function observerFields(observer: Observer): ObserverFields {
     longitude: String(observer.longitude_deg),
     elevation: String(observer.elevation_m),
   };
-}
-
-/** Whether two observers stand for the same place under the same name (zones aside). */
-export function sameObserver(a: Observer | null | undefined, b: Observer | null | undefined): boolean {
-  if (!a || !b) return a === b;
-  return (
-    a.name === b.name &&
-    a.latitude_deg === b.latitude_deg &&
-    a.longitude_deg === b.longitude_deg &&
-    a.elevation_m === b.elevation_m
-  );
 }
 
 /** Whether the fields say what the observer says, as the service would store them. */

@@ -32,3 +32,14 @@ export function observerBody(form: ObserverForm): string {
     ...(form.time_zone ? { time_zone: form.time_zone } : {}),
   });
 }
+
+/** Whether two observers stand for the same place under the same name (zones aside). */
+export function sameObserver(a: Observer | null | undefined, b: Observer | null | undefined): boolean {
+  if (!a || !b) return a === b;
+  return (
+    a.name === b.name &&
+    a.latitude_deg === b.latitude_deg &&
+    a.longitude_deg === b.longitude_deg &&
+    a.elevation_m === b.elevation_m
+  );
+}

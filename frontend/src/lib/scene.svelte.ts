@@ -1,6 +1,6 @@
 // What the page shows, put together: the instant (live or chosen), the stream's query
 // values for it, the star layer's requests, the sky's colour, the star list, the search.
-import { instantFromMs, instantFromText, msFromInstant } from './astro';
+import { instantFromMs, instantFromText, msFromInstant, type Instant } from './astro';
 import type { Constellations } from './constellations';
 import { daylightMagLimit, skyColour, starFade, sunAltitudeDeg } from './daylight';
 import type { SkyFeed } from './feed.svelte';
@@ -11,11 +11,17 @@ import type { FrameRequest } from './star-messages';
 import type { StarSky } from './stars.svelte';
 import type { Found, SearchSources } from './search';
 import type { TimeControl } from './time.svelte';
-import type { StarDto } from './types';
-import { displayZone, shownText } from './zone';
+import type { SkyState, StarDto } from './types';
+import { untrack } from 'svelte';
+import { computerZone, displayZone, shownText } from './zone';
 
 /** While the user steps through time, the stream is opened again only once they pause. */
 const STREAM_SETTLE_MS = 300;
+
+/** How long a live snapshot waits for its star drawing before it is shown alone. */
+const HOLD_MS = 500;
+
+const sameInstant = (a: Instant, b: Instant) => a.unixDays === b.unixDays && a.nsOfDay === b.nsOfDay;
 
 const sameRequest = (a: FrameRequest | null, b: FrameRequest | null) =>
   !!a && !!b && JSON.stringify(a) === JSON.stringify(b);
@@ -34,11 +40,18 @@ export class SkyScene {
   readonly time: TimeControl;
   readonly prefs: MapPrefs;
 
-  constructor(feed: SkyFeed, stars: StarSky, time: TimeControl, prefs: MapPrefs) {
+  readonly #chosenZone: (() => string | undefined) | null;
+
+  /**
+   * `zone`, where given, is the zone the user chose to read times in (undefined for the
+   * computer's own); without it, times are in the observer's stored zone, else the computer's.
+   */
+  constructor(feed: SkyFeed, stars: StarSky, time: TimeControl, prefs: MapPrefs, zone?: () => string | undefined) {
     this.feed = feed;
     this.stars = stars;
     this.time = time;
     this.prefs = prefs;
+    this.#chosenZone = zone ?? null;
   }
 
   #site = $derived.by(() => {
@@ -46,20 +59,36 @@ export class SkyScene {
     return o && Number.isFinite(o.latitude_deg) && Number.isFinite(o.longitude_deg) ? o : null;
   });
 
+  // Read once per change: asking the browser for its zone is slow enough to show in every frame.
+  #zone = $derived.by(() => (this.#chosenZone ? (this.#chosenZone() ?? computerZone()) : displayZone(this.feed.observer)));
+
   /** The zone the time bar and the status line use. */
   get zone(): string {
-    return displayZone(this.feed.observer);
+    return this.#zone;
   }
 
-  #shownMs = $derived.by(() => {
+  // The snapshot on the page. While live it is shown together with the star drawing for its
+  // instant, so that the page lays out and paints once per snapshot instead of twice.
+  #sky = $state.raw<SkyState | null>(null);
+
+  /** The snapshot the page shows. */
+  get sky(): SkyState | null {
+    return this.#sky;
+  }
+
+  #instantMs(sky: SkyState | null): number {
     if (this.time.live) {
-      const text = this.feed.sky?.timestamp_utc;
+      const text = sky?.timestamp_utc;
       const at = text ? instantFromText(text) : null;
       return at ? msFromInstant(at) : Date.now();
     }
     void this.#tick;
     return this.time.shownMs();
-  });
+  }
+
+  /** The instant on the map; the stars are drawn for the newest snapshot's, before it is shown. */
+  #shownMs = $derived.by(() => this.#instantMs(this.#sky));
+  #drawnMs = $derived.by(() => this.#instantMs(this.feed.sky));
 
   /** The instant on the map, in milliseconds. */
   get shownMs(): number {
@@ -76,10 +105,12 @@ export class SkyScene {
     return this.#passesFromMs;
   }
 
-  #sunAlt = $derived.by(() => {
+  #sunAltAt(ms: number): number {
     const site = this.#site;
-    return site ? sunAltitudeDeg(this.#shownMs, site.latitude_deg, site.longitude_deg) : -90;
-  });
+    return site ? sunAltitudeDeg(ms, site.latitude_deg, site.longitude_deg) : -90;
+  }
+
+  #sunAlt = $derived.by(() => this.#sunAltAt(this.#shownMs));
 
   get skyFill(): string {
     return skyColour(this.#sunAlt);
@@ -112,9 +143,10 @@ export class SkyScene {
       const text = this.feed.sky?.timestamp_utc;
       instant = text ? instantFromText(text) : null;
     } else {
-      instant = instantFromMs(this.#shownMs);
+      instant = instantFromMs(this.#drawnMs);
     }
     if (!instant) return null;
+    const sunAlt = this.#sunAltAt(this.#drawnMs);
     const c = this.prefs.choices;
     return {
       instant,
@@ -122,8 +154,8 @@ export class SkyScene {
       longitude_deg: site.longitude_deg,
       precise: c.precise,
       orientation: c.orientation,
-      magLimit: Math.min(c.mapMagLimit, daylightMagLimit(this.#sunAlt)),
-      fade: starFade(this.#sunAlt),
+      magLimit: Math.min(c.mapMagLimit, daylightMagLimit(sunAlt)),
+      fade: starFade(sunAlt),
       widthPx: this.pixelWidth,
       constellations: c.constellations && this.#figures !== null,
     };
@@ -157,7 +189,7 @@ export class SkyScene {
   }
 
   #searchSources = $derived.by((): SearchSources => {
-    const sky = this.feed.sky;
+    const sky = this.#sky;
     const catalog = this.stars.catalog;
     let stars: SearchSources['stars'] = null;
     if (catalog) stars = { hip: catalog.hip, names: catalog.names };
@@ -197,7 +229,7 @@ export class SkyScene {
       const faint = k >= frame.drawn ? ' · fainter than the map shows' : '';
       return where(frame.altitude_deg[k], frame.azimuth_deg[k]) + faint;
     }
-    const sky = this.feed.sky;
+    const sky = this.#sky;
     const entry = f.kind === 'body' ? sky?.celestials?.find((c) => c.body === f.name) : sky?.satellites?.find((s) => s.name === f.name);
     if (!entry || entry.altitude_deg < 0) return `${f.name} is below the horizon`;
     return where(entry.altitude_deg, entry.azimuth_deg);
@@ -233,6 +265,35 @@ export class SkyScene {
         });
       });
 
+      // A live snapshot waits (at most HOLD_MS) for the drawing of its stars, where the page
+      // draws them; everything else shows at once.
+      let held: SkyState | null = null;
+      let holding: ReturnType<typeof setTimeout> | undefined;
+      const show = (sky: SkyState) => {
+        clearTimeout(holding);
+        held = null;
+        this.#sky = sky;
+      };
+      $effect(() => {
+        const sky = this.feed.sky;
+        const live = this.time.live;
+        untrack(() => {
+          if (!sky || sky === this.#sky || sky === held) return;
+          if (!live || this.stars.state !== 'ready' || !this.#frameRequest) return show(sky);
+          const drawn = this.stars.frame?.request.instant;
+          const at = sky.timestamp_utc ? instantFromText(sky.timestamp_utc) : null;
+          if (drawn && at && sameInstant(drawn, at)) return show(sky);
+          clearTimeout(holding);
+          held = sky;
+          holding = setTimeout(() => held === sky && show(sky), HOLD_MS);
+        });
+      });
+      $effect(() => {
+        const frame = this.stars.frame;
+        const at = held?.timestamp_utc ? instantFromText(held.timestamp_utc) : null;
+        if (held && frame && at && sameInstant(frame.request.instant, at)) show(held);
+      });
+
       // A backend without the catalogue places the stars in its snapshots.
       let given: unknown = null;
       let last: FrameRequest | null = null;
@@ -261,7 +322,10 @@ export class SkyScene {
         return () => cancelAnimationFrame(id);
       });
 
-      return () => clearTimeout(settle);
+      return () => {
+        clearTimeout(settle);
+        clearTimeout(holding);
+      };
     });
   }
 }

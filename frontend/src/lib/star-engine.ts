@@ -6,7 +6,7 @@ import { parseCatalog, type StarCatalog } from './catalog';
 import { altAzInFrame, altazFrame, gmstDeg, julianDate } from './astro';
 import { precessInto } from './precession';
 import { magnitudeOrder, placeStars, precessionFor, starVectors, type PlacedStars } from './star-place';
-import { rasterStars } from './star-raster';
+import { rasterStars, type RasterStars } from './star-raster';
 import { buildGrid } from './star-grid';
 import { MAP_SIZE, projectThrough } from './sky';
 import type { FromStarEngine, FrameRequest, GivenStars, PlacedPoints, StarFrameData, ToStarEngine } from './star-messages';
@@ -27,6 +27,10 @@ export class StarEngine {
   #givenOrder: Int32Array | null = null;
   #vertices: Float64Array | null = null;
   #names: Float64Array | null = null;
+  // The page's canvas once handed over, with the buffers its drawings reuse.
+  #surface: OffscreenCanvasRenderingContext2D | null = null;
+  #pixels: ImageData | null = null;
+  #coverage: Float32Array | null = null;
 
   handle(message: ToStarEngine): EngineReply | null {
     switch (message.kind) {
@@ -46,6 +50,9 @@ export class StarEngine {
       case 'constellations':
         this.#vertices = message.vertices;
         this.#names = message.names;
+        return null;
+      case 'surface':
+        this.#surface = message.canvas.getContext('2d');
         return null;
       case 'frame': {
         try {
@@ -95,8 +102,7 @@ export class StarEngine {
       projectThrough(placed.altitude_deg[k], placed.azimuth_deg[k], request.orientation, xy, k);
     }
     const side = Math.max(1, Math.round(request.widthPx));
-    const data = new Uint8ClampedArray(side * side * 4);
-    rasterStars({ count: drawn, x: xy.x, y: xy.y, mag: (k) => mag[k] }, side, side, side / MAP_SIZE, request.fade, data);
+    const image = this.#draw({ count: drawn, x: xy.x, y: xy.y, mag: (k) => mag[k] }, side, request.fade);
     const grid = buildGrid(xy.x, xy.y, drawn, MAP_SIZE, GRID_CELL);
 
     const wantFigures = request.constellations;
@@ -114,11 +120,35 @@ export class StarEngine {
       y: xy.y,
       drawn,
       grid,
-      image: { width: side, height: side, data },
+      image,
       lines: wantFigures && this.#vertices ? placePoints(this.#vertices, request) : null,
       labels: wantFigures && this.#names ? placePoints(this.#names, request) : null,
       workMs: performance.now() - started,
     };
+  }
+
+  /**
+   * Draws the dots: on the page's canvas when the engine has it, reusing its buffers (a
+   * drawing then costs the page nothing), else into pixels that go to the page.
+   */
+  #draw(stars: RasterStars, side: number, fade: number): StarFrameData['image'] {
+    const surface = this.#surface;
+    if (!surface) {
+      const data = new Uint8ClampedArray(side * side * 4);
+      rasterStars(stars, side, side, side / MAP_SIZE, fade, data);
+      return { width: side, height: side, data };
+    }
+    if (this.#pixels?.width !== side) {
+      this.#pixels = new ImageData(side, side);
+      this.#coverage = new Float32Array(side * side);
+    }
+    rasterStars(stars, side, side, side / MAP_SIZE, fade, this.#pixels.data, this.#coverage!);
+    if (surface.canvas.width !== side) {
+      surface.canvas.width = side;
+      surface.canvas.height = side;
+    }
+    surface.putImageData(this.#pixels, 0, 0);
+    return null;
   }
 }
 
@@ -170,8 +200,8 @@ function transfersOf(frame: StarFrameData): Transferable[] {
     frame.y.buffer,
     frame.grid.start.buffer,
     frame.grid.items.buffer,
-    frame.image.data.buffer,
   ];
+  if (frame.image) buffers.push(frame.image.data.buffer);
   for (const p of [frame.lines, frame.labels]) if (p) buffers.push(p.x.buffer, p.y.buffer, p.up.buffer);
   return buffers as Transferable[];
 }

@@ -54,7 +54,8 @@ export interface StarFrameData {
   /** The first `drawn` stars (magnitude limit) have dots on the map. */
   drawn: number;
   grid: StarGrid;
-  image: { width: number; height: number; data: Uint8ClampedArray };
+  /** The dots' pixels; null when the engine has put them on the page's canvas itself. */
+  image: { width: number; height: number; data: Uint8ClampedArray } | null;
   lines: PlacedPoints | null;
   labels: PlacedPoints | null;
   /** Engine time for this frame in milliseconds. */
@@ -65,6 +66,8 @@ export type ToStarEngine =
   | { kind: 'catalog'; buffer: ArrayBuffer }
   | { kind: 'given'; stars: GivenStars }
   | { kind: 'constellations'; vertices: Float64Array; names: Float64Array }
+  /** The page's star canvas, handed over: the engine draws on it from then on. */
+  | { kind: 'surface'; canvas: OffscreenCanvas }
   | { kind: 'frame'; id: number; request: FrameRequest };
 
 export type FromStarEngine =

@@ -84,7 +84,8 @@ export interface RasterStars {
 /**
  * Draws `stars` into a width × height RGBA buffer (not premultiplied) for a map drawn
  * `scale` pixels per map unit; `fade` dims every dot (daylight). Dots add up like
- * overlapping translucent discs of one colour. Returns how many dots were drawn.
+ * overlapping translucent discs of one colour. `coverage` (width × height, any content) is
+ * scratch space a caller drawing many frames can keep. Returns how many dots were drawn.
  */
 export function rasterStars(
   stars: RasterStars,
@@ -93,8 +94,9 @@ export function rasterStars(
   scale: number,
   fade: number,
   pixels: Uint8ClampedArray,
+  coverage?: Float32Array,
 ): number {
-  const alpha = new Float32Array(width * height);
+  const alpha = coverage?.length === width * height ? coverage.fill(0) : new Float32Array(width * height);
   let drawn = 0;
   for (let k = 0; k < stars.count; k++) {
     const mag = stars.mag(k);

@@ -12,6 +12,8 @@ export interface EngineHost {
   post(message: ToStarEngine, transfer?: Transferable[]): void;
   listen(receive: (message: FromStarEngine) => void, broken: () => void): void;
   close(): void;
+  /** Whether the engine can draw on a canvas handed over to it (a worker can). */
+  readonly takesCanvas: boolean;
 }
 
 /** The engine on the page's own thread; replies come in a later task, as from a worker. */
@@ -20,6 +22,7 @@ export function pageEngine(): EngineHost {
   let receive: ((message: FromStarEngine) => void) | null = null;
   let closed = false;
   return {
+    takesCanvas: false,
     post(message) {
       setTimeout(() => {
         const reply = closed ? null : engine.handle(message);
@@ -40,6 +43,7 @@ export function workerEngine(): EngineHost {
   const worker = new Worker(new URL('./star-worker.ts', import.meta.url));
   let heard = false;
   return {
+    takesCanvas: true,
     post(message, transfer = []) {
       worker.postMessage(message, transfer);
     },
@@ -76,8 +80,15 @@ export class StarSky {
   #inFlight = false;
   #pending: FrameRequest | null = null;
   #sent: FrameRequest | null = null;
+  // A request the engine could not draw (no stars in it yet) is drawn again once stars are
+  // sent: counted, since stars sent while it was under way come too late for it.
+  #unplaced: FrameRequest | null = null;
+  #starsSent = 0;
+  #sentAfterStars = 0;
   #closed = false;
   #catalogTag: string | null = null;
+  #canvasGiven = false;
+  #canvasesLost = $state(0);
 
   constructor(api: Api, makeHost: () => EngineHost = defaultHost) {
     this.#api = api;
@@ -122,6 +133,14 @@ export class StarSky {
     // The page keeps its own views of the bytes; the engine gets a copy.
     this.#host.post({ kind: 'catalog', buffer: got.buffer.slice(0) });
     this.#state = 'ready';
+    this.#starsArrived();
+  }
+
+  #starsArrived(): void {
+    this.#starsSent++;
+    const waiting = this.#unplaced;
+    this.#unplaced = null;
+    if (waiting && !this.#inFlight) this.request(waiting);
   }
 
   /** Snapshot places for a backend that serves no catalogue. */
@@ -142,6 +161,7 @@ export class StarSky {
     this.#given = { kind: 'given', stars: given };
     this.#givenNames = new Map(stars.filter((s) => s.name).map((s) => [s.hip, s.name!]));
     this.#host.post(this.#given);
+    this.#starsArrived();
   }
 
   #givenNames = new Map<number, string>();
@@ -158,6 +178,29 @@ export class StarSky {
     this.#host.post({ kind: 'constellations', ...this.#figures });
   }
 
+  /**
+   * Hands the page's star canvas to the engine's worker, which then draws on it itself:
+   * the page's thread never touches the pixels. False where that cannot be (no worker, or a
+   * browser without offscreen canvases); the page then puts each frame's pixels on it.
+   */
+  takeCanvas(canvas: HTMLCanvasElement): boolean {
+    if (this.#closed || !this.#host.takesCanvas || typeof canvas.transferControlToOffscreen !== 'function') return false;
+    let surface: OffscreenCanvas;
+    try {
+      surface = canvas.transferControlToOffscreen();
+    } catch {
+      return false;
+    }
+    this.#host.post({ kind: 'surface', canvas: surface }, [surface]);
+    this.#canvasGiven = true;
+    return true;
+  }
+
+  /** Counts canvases lost with a worker that broke: the page then makes a fresh one. */
+  get canvasesLost(): number {
+    return this.#canvasesLost;
+  }
+
   /** Asks for a drawing; while one is being made, only the latest request waits. */
   request(request: FrameRequest): void {
     if (this.#closed) return;
@@ -167,6 +210,7 @@ export class StarSky {
     }
     this.#inFlight = true;
     this.#sent = request;
+    this.#sentAfterStars = this.#starsSent;
     this.#host.post({ kind: 'frame', id: ++this.#nextId, request });
   }
 
@@ -195,7 +239,9 @@ export class StarSky {
       return;
     }
     if (message.kind === 'frame') this.#frame = message.frame;
+    this.#unplaced = message.kind === 'failed' ? this.#sent : null;
     this.#inFlight = false;
+    if (this.#unplaced && this.#starsSent > this.#sentAfterStars && !this.#pending) this.#pending = this.#unplaced;
     const next = this.#pending;
     this.#pending = null;
     if (next) this.request(next);
@@ -206,6 +252,10 @@ export class StarSky {
     if (this.#closed) return;
     this.#host.close();
     this.#host = this.#connect(pageEngine());
+    if (this.#canvasGiven) {
+      this.#canvasGiven = false;
+      this.#canvasesLost++;
+    }
     if (this.#buffer) this.#host.post({ kind: 'catalog', buffer: this.#buffer.slice(0) });
     if (this.#given) this.#host.post(this.#given);
     if (this.#figures) this.#host.post({ kind: 'constellations', ...this.#figures });

@@ -1,8 +1,9 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { waitFor } from '@testing-library/svelte';
 import { Api } from './api';
 import { encodeCatalog } from './catalog';
 import { StarSky, pageEngine, type EngineHost } from './stars.svelte';
+import { StarEngine } from './star-engine';
 import type { FrameRequest, ToStarEngine } from './star-messages';
 
 const catalogue = encodeCatalog([
@@ -24,11 +25,15 @@ const request = (minutes: number, change: Partial<FrameRequest> = {}): FrameRequ
   ...change,
 });
 
-/** A page engine that records what it is told, and can fail to start like a broken worker. */
-function recordingHost(sent: ToStarEngine[], broken = false): () => EngineHost {
+/**
+ * A page engine that records what it is told, and can fail to start like a broken worker;
+ * `takesCanvas` makes it pose as a worker that can draw on a handed-over canvas.
+ */
+function recordingHost(sent: ToStarEngine[], broken = false, takesCanvas = false): () => EngineHost {
   return () => {
     const inner = pageEngine();
     return {
+      takesCanvas,
       post: (m) => (broken ? undefined : (sent.push(m), inner.post(m))),
       listen: (receive, fail) => (broken ? setTimeout(fail, 0) : inner.listen(receive, fail)),
       close: () => inner.close(),
@@ -63,6 +68,17 @@ describe('StarSky', () => {
     sky.close();
   });
 
+  it('draws a request made before the catalogue came once it is in, whether or not its answer came first', async () => {
+    for (const answeredFirst of [true, false]) {
+      const sky = new StarSky(api(200), recordingHost([]));
+      sky.request(request(5));
+      if (answeredFirst) await waitFor(() => expect(sky.busy).toBe(false));
+      await sky.load();
+      await waitFor(() => expect(sky.frame?.request.instant.nsOfDay).toBe(5 * 60e9));
+      sky.close();
+    }
+  });
+
   it('uses the snapshot places when the backend serves no catalogue', async () => {
     const sky = new StarSky(api(404));
     await sky.load();
@@ -82,5 +98,75 @@ describe('StarSky', () => {
     await waitFor(() => expect(sky.frame?.request.instant.nsOfDay).toBe(30 * 60e9));
     expect(sky.frame!.count).toBeGreaterThan(0);
     sky.close();
+  });
+
+  it('hands the canvas only to an engine that can draw on it, and replaces one lost with a broken worker', async () => {
+    const handed: unknown[] = [];
+    const canvas = { transferControlToOffscreen: () => (handed.push('surface'), { fake: true }) } as unknown as HTMLCanvasElement;
+    const onPage = new StarSky(api(200), recordingHost([]));
+    expect(onPage.takeCanvas(canvas)).toBe(false);
+    onPage.close();
+    expect(handed).toEqual([]);
+
+    const sent: ToStarEngine[] = [];
+    const sky = new StarSky(api(200), recordingHost(sent, false, true));
+    expect(sky.takeCanvas(canvas)).toBe(true);
+    expect(sent.map((m) => m.kind)).toEqual(['surface']);
+    sky.close();
+
+    const broken = new StarSky(api(200), recordingHost([], true, true));
+    expect(broken.takeCanvas(canvas)).toBe(true);
+    await broken.load();
+    broken.request(request(0));
+    await waitFor(() => expect(broken.frame).not.toBeNull());
+    // The page engine that took over sends pixels, for the fresh canvas the page makes.
+    expect(broken.canvasesLost).toBe(1);
+    expect(broken.frame!.image).not.toBeNull();
+    broken.close();
+  });
+});
+
+describe('StarEngine on a handed-over canvas', () => {
+  afterEach(() => vi.unstubAllGlobals());
+
+  it('puts the same pixels on the canvas as it would send, sized to the request, reusing its buffers', () => {
+    vi.stubGlobal(
+      'ImageData',
+      class {
+        data: Uint8ClampedArray;
+        constructor(readonly width: number, readonly height: number) {
+          this.data = new Uint8ClampedArray(width * height * 4);
+        }
+      },
+    );
+    const engine = new StarEngine();
+    engine.handle({ kind: 'catalog', buffer: catalogue.slice(0) });
+    const frameOf = (id: number) => {
+      const reply = engine.handle({ kind: 'frame', id, request: request(0, { widthPx: 48 }) });
+      if (reply?.message.kind !== 'frame') throw new Error('no frame');
+      return reply;
+    };
+    const sentReply = frameOf(1);
+    const sent = sentReply.message;
+    const puts: { data: Uint8ClampedArray; copy: Uint8ClampedArray }[] = [];
+    const surface = { width: 1, height: 1 } as { width: number; height: number; getContext?: unknown };
+    const context = {
+      canvas: surface,
+      putImageData: (image: { data: Uint8ClampedArray }) => puts.push({ data: image.data, copy: image.data.slice() }),
+    };
+    surface.getContext = () => context;
+    engine.handle({ kind: 'surface', canvas: surface as unknown as OffscreenCanvas });
+
+    const first = frameOf(2);
+    const second = frameOf(3);
+    if (sent.kind !== 'frame' || first.message.kind !== 'frame' || second.message.kind !== 'frame') throw new Error('no frame');
+    expect(first.message.frame.image).toBeNull();
+    // The pixels stay in the engine: only the hover arrays travel.
+    expect(first.transfer).toHaveLength(sentReply.transfer.length - 1);
+    expect([surface.width, surface.height]).toEqual([48, 48]);
+    expect(puts).toHaveLength(2);
+    expect(puts[0].copy).toEqual(sent.frame.image!.data);
+    expect(puts[1].copy).toEqual(sent.frame.image!.data);
+    expect(puts[1].data).toBe(puts[0].data);
   });
 });
