@@ -39,3 +39,31 @@ export function figureLabels(points: PlacedPoints, names: FigureNames): { name: 
   });
   return out;
 }
+
+/** Figure points and name points as placed for one drawing. */
+export interface PlacedFigures {
+  lines: PlacedPoints;
+  labels: PlacedPoints;
+}
+
+/**
+ * How far (map units) the figures may lag the sky before they are drawn again. A live
+ * snapshot turns the sky by about 0.05 units, so the figures are redrawn every half minute
+ * or so instead of with every snapshot; on screen half a unit is under half a pixel.
+ */
+export const FIGURES_STILL_UNITS = 0.5;
+
+const near = (a: PlacedPoints, b: PlacedPoints) => {
+  if (a.x.length !== b.x.length) return false;
+  for (let k = 0; k < a.x.length; k++) {
+    if (a.up[k] !== b.up[k]) return false;
+    if (Math.abs(a.x[k] - b.x[k]) > FIGURES_STILL_UNITS || Math.abs(a.y[k] - b.y[k]) > FIGURES_STILL_UNITS) return false;
+  }
+  return true;
+};
+
+/** `shown` while every point of `next` lies within FIGURES_STILL_UNITS of it (and on the same side of the horizon), else `next`. */
+export function stillFigures(shown: PlacedFigures | null, next: PlacedFigures | null): PlacedFigures | null {
+  if (!shown || !next) return next;
+  return near(shown.lines, next.lines) && near(shown.labels, next.labels) ? shown : next;
+}

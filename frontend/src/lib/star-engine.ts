@@ -27,6 +27,8 @@ export class StarEngine {
   #givenOrder: Int32Array | null = null;
   #vertices: Float64Array | null = null;
   #names: Float64Array | null = null;
+  #placed: PlacedStars | null = null;
+  readonly #radec = new Float64Array(2);
   // The page's canvas once handed over, with the buffers its drawings reuse.
   #surface: OffscreenCanvasRenderingContext2D | null = null;
   #pixels: ImageData | null = null;
@@ -38,6 +40,7 @@ export class StarEngine {
         const parsed = parseCatalog(message.buffer);
         if (!parsed.ok) return { message: { kind: 'catalog', ok: false, error: parsed.error }, transfer: [] };
         this.#catalog = parsed.catalog;
+        this.#placed = null;
         this.#order = magnitudeOrder(parsed.catalog.mag);
         this.#vectors = starVectors(parsed.catalog.ra_deg, parsed.catalog.dec_deg);
         this.#given = null;
@@ -81,7 +84,9 @@ export class StarEngine {
       source = 'given';
     } else if (this.#catalog && this.#order) {
       const c = this.#catalog;
-      placed = placeStars(c.ra_deg, c.dec_deg, this.#order, request, undefined, this.#vectors ?? undefined);
+      // The places go into arrays kept between drawings: only the stars up are copied out.
+      this.#placed ??= { count: 0, index: new Int32Array(c.count), altitude_deg: new Float64Array(c.count), azimuth_deg: new Float64Array(c.count) };
+      placed = placeStars(c.ra_deg, c.dec_deg, this.#order, request, { radec: this.#radec, placed: this.#placed }, this.#vectors ?? undefined);
       hipOf = (i) => c.hip[i];
       magOf = (i) => c.mag[i];
       source = 'catalog';

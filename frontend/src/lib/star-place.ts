@@ -72,23 +72,25 @@ function zenithJ2000(lst_deg: number, sin_lat: number, cos_lat: number, precessi
  * Computes every star of `order` (indices into the catalogue's arrays) and keeps those above
  * the horizon, in `order`'s order. With the stars' `vectors`, those surely below the horizon
  * are passed over without the full computation (about half of them); the rest are computed
- * exactly as without. `scratch` holds two numbers per star at most.
+ * exactly as without. `scratch` is space a caller placing often keeps: `radec` two numbers,
+ * `placed` arrays as long as `order` (reused, so the answer is only good until the next call).
  */
 export function placeStars(
   ra_deg: Float64Array,
   dec_deg: Float64Array,
   order: Int32Array,
   at: PlaceAt,
-  scratch?: { radec: Float64Array },
+  scratch?: { radec?: Float64Array; placed?: PlacedStars },
   vectors?: Float64Array,
 ): PlacedStars {
   const n = order.length;
   const frame = altazFrame(at.latitude_deg, at.longitude_deg, gmstDeg(julianDate(at.instant)));
   const precession = precessionFor(at);
   const [zx, zy, zz] = zenithJ2000(frame.lst_deg, frame.sin_lat, frame.cos_lat, precession);
-  const index = new Int32Array(n);
-  const altitude = new Float64Array(n);
-  const azimuth = new Float64Array(n);
+  const reuse = scratch?.placed && scratch.placed.index.length >= n ? scratch.placed : null;
+  const index = reuse?.index ?? new Int32Array(n);
+  const altitude = reuse?.altitude_deg ?? new Float64Array(n);
+  const azimuth = reuse?.azimuth_deg ?? new Float64Array(n);
   const pos = new Float64Array(2);
   const radec = precession ? (scratch?.radec ?? new Float64Array(2)) : null;
   let count = 0;

@@ -18,9 +18,10 @@ const RADIUS_STEPS = 8;
 const SAMPLES = 6;
 
 interface Mask {
-  size: number;
-  /** Offset of the mask's first column and row from the pixel holding the centre. */
-  origin: number;
+  /** The pixels the disc touches, as column and row offsets from the pixel holding the centre. */
+  dx: Int16Array;
+  dy: Int16Array;
+  /** How much of each of those pixels it covers, at most 1. */
   cover: Float32Array;
 }
 
@@ -67,7 +68,14 @@ function mask(radiusStep: number, fx: number, fy: number): Mask {
       }
     }
   }
-  m = { size, origin, cover };
+  // Only the pixels touched are kept: a faint star's dot touches 4 of its 25.
+  const touched: number[] = [];
+  for (let p = 0; p < cover.length; p++) if (cover[p] > 0) touched.push(p);
+  m = {
+    dx: Int16Array.from(touched, (p) => (p % size) + origin),
+    dy: Int16Array.from(touched, (p) => Math.floor(p / size) + origin),
+    cover: Float32Array.from(touched, (p) => Math.min(1, cover[p])),
+  };
   masks.set(key, m);
   return m;
 }
@@ -113,18 +121,12 @@ export function rasterStars(
       Math.min(SUB - 1, Math.floor((py - iy) * SUB)),
     );
     drawn++;
-    for (let row = 0; row < m.size; row++) {
-      const y = iy + m.origin + row;
-      if (y < 0 || y >= height) continue;
-      const line = y * width;
-      for (let col = 0; col < m.size; col++) {
-        const x = ix + m.origin + col;
-        const c = m.cover[row * m.size + col];
-        if (c <= 0 || x < 0 || x >= width) continue;
-        const a = Math.min(1, c) * strength;
-        const p = line + x;
-        alpha[p] += a * (1 - alpha[p]);
-      }
+    for (let j = 0; j < m.cover.length; j++) {
+      const x = ix + m.dx[j];
+      const y = iy + m.dy[j];
+      if (x < 0 || x >= width || y < 0 || y >= height) continue;
+      const p = y * width + x;
+      alpha[p] += m.cover[j] * strength * (1 - alpha[p]);
     }
   }
   const [r, g, b] = STAR_RGB;
