@@ -27,6 +27,9 @@ describe('constellation figures on the map', () => {
       [null, null],
     ];
     for (const [next, expected] of cases) expect(stillFigures(shown, next)).toBe(expected ?? next);
+    // A point below the horizon may race round the map's edge (near the nadir): not redrawn for it.
+    const low = (dx: number): PlacedFigures => ({ lines: points([[10, 10, true], [300 + dx, 700, false]]), labels: points([]) });
+    expect(stillFigures(low(0), low(40))).toEqual(low(0));
     expect(stillFigures(null, shown)).toBe(shown);
   });
 });

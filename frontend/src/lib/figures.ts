@@ -53,16 +53,23 @@ export interface PlacedFigures {
  */
 export const FIGURES_STILL_UNITS = 0.5;
 
+// Points below the horizon are not looked at: one is drawn only as the far end of a line
+// from a point above, which turns with it, and those near the nadir race round the map's
+// edge (the projection is singular there) without ever being drawn.
 const near = (a: PlacedPoints, b: PlacedPoints) => {
   if (a.x.length !== b.x.length) return false;
   for (let k = 0; k < a.x.length; k++) {
     if (a.up[k] !== b.up[k]) return false;
+    if (!a.up[k]) continue;
     if (Math.abs(a.x[k] - b.x[k]) > FIGURES_STILL_UNITS || Math.abs(a.y[k] - b.y[k]) > FIGURES_STILL_UNITS) return false;
   }
   return true;
 };
 
-/** `shown` while every point of `next` lies within FIGURES_STILL_UNITS of it (and on the same side of the horizon), else `next`. */
+/**
+ * `shown` while every point of `next` above the horizon lies within FIGURES_STILL_UNITS of
+ * where it is shown, and none has crossed the horizon; else `next`.
+ */
 export function stillFigures(shown: PlacedFigures | null, next: PlacedFigures | null): PlacedFigures | null {
   if (!shown || !next) return next;
   return near(shown.lines, next.lines) && near(shown.labels, next.labels) ? shown : next;
