@@ -269,6 +269,12 @@ export class SkyScene {
       // draws them; everything else shows at once.
       let held: SkyState | null = null;
       let holding: ReturnType<typeof setTimeout> | undefined;
+      // Whether the star layer's latest drawing is for this snapshot's instant.
+      const drawnFor = (sky: SkyState) => {
+        const drawn = this.stars.frame?.request.instant;
+        const at = sky.timestamp_utc ? instantFromText(sky.timestamp_utc) : null;
+        return !!drawn && !!at && sameInstant(drawn, at);
+      };
       const show = (sky: SkyState) => {
         clearTimeout(holding);
         held = null;
@@ -279,19 +285,15 @@ export class SkyScene {
         const live = this.time.live;
         untrack(() => {
           if (!sky || sky === this.#sky || sky === held) return;
-          if (!live || this.stars.state !== 'ready' || !this.#frameRequest) return show(sky);
-          const drawn = this.stars.frame?.request.instant;
-          const at = sky.timestamp_utc ? instantFromText(sky.timestamp_utc) : null;
-          if (drawn && at && sameInstant(drawn, at)) return show(sky);
+          if (!live || this.stars.state !== 'ready' || !this.#frameRequest || drawnFor(sky)) return show(sky);
           clearTimeout(holding);
           held = sky;
           holding = setTimeout(() => held === sky && show(sky), HOLD_MS);
         });
       });
       $effect(() => {
-        const frame = this.stars.frame;
-        const at = held?.timestamp_utc ? instantFromText(held.timestamp_utc) : null;
-        if (held && frame && at && sameInstant(frame.request.instant, at)) show(held);
+        void this.stars.frame;
+        if (held && drawnFor(held)) show(held);
       });
 
       // A backend without the catalogue places the stars in its snapshots.
