@@ -72,10 +72,7 @@ asio::awaitable<void> write_snapshot(beast::tcp_stream& stream, const PublishedS
     co_await write_all(stream, frame, stall);
 }
 
-}  // namespace
-
-asio::awaitable<void> sky_stream(beast::tcp_stream& stream, SnapshotChannel& channel, unsigned http_version,
-                                 Clock::duration keep_alive, Clock::duration stall) {
+asio::awaitable<void> write_event_stream_head(beast::tcp_stream& stream, unsigned http_version, Clock::duration stall) {
     // No length: the body runs until the connection closes.
     http::response<http::empty_body> head{http::status::ok, http_version};
     head.set(http::field::content_type, "text/event-stream");
@@ -85,11 +82,19 @@ asio::awaitable<void> sky_stream(beast::tcp_stream& stream, SnapshotChannel& cha
     stream.expires_after(stall);
     co_await http::async_write_header(stream, serializer, asio::use_awaitable);
     stream.expires_never();
+}
 
+}  // namespace
+
+asio::awaitable<void> sky_stream(beast::tcp_stream& stream, SnapshotChannel& channel, unsigned http_version,
+                                 Clock::duration keep_alive, Clock::duration stall) {
+    // Taken before the head goes out: a client that has the head gets every event published
+    // after it. Events from before the connection are not replayed.
     auto value = channel.current();
     uint64_t seen = value.version;
-    // Events from before the connection are not replayed.
     uint64_t last_event = value.last_event;
+    co_await write_event_stream_head(stream, http_version, stall);
+
     // An event alone wakes the loop too: the snapshot is written again only when it was published again.
     uint64_t sent = value.snapshot_version;
     if (value.snapshot) co_await write_snapshot(stream, *value.snapshot, stall);
@@ -119,18 +124,6 @@ asio::awaitable<void> sky_stream(beast::tcp_stream& stream, SnapshotChannel& cha
 
 namespace {
 
-asio::awaitable<void> write_event_stream_head(beast::tcp_stream& stream, unsigned http_version, Clock::duration stall) {
-    // No length: the body runs until the connection closes.
-    http::response<http::empty_body> head{http::status::ok, http_version};
-    head.set(http::field::content_type, "text/event-stream");
-    head.set(http::field::cache_control, "no-cache");
-    head.keep_alive(false);
-    http::response_serializer<http::empty_body> serializer{head};
-    stream.expires_after(stall);
-    co_await http::async_write_header(stream, serializer, asio::use_awaitable);
-    stream.expires_never();
-}
-
 // The channel's events after `last_event`, oldest first; `last_event` follows what was written.
 asio::awaitable<void> write_events_after(beast::tcp_stream& stream, const SnapshotChannel& channel,
                                          uint64_t& last_event, Clock::duration stall) {
@@ -144,9 +137,10 @@ asio::awaitable<void> write_events_after(beast::tcp_stream& stream, const Snapsh
 
 asio::awaitable<void> computed_sky_stream(beast::tcp_stream& stream, const ComputedSkyStream& plan,
                                           unsigned http_version, Clock::duration keep_alive, Clock::duration stall) {
-    co_await write_event_stream_head(stream, http_version, stall);
-    // Events from before the connection are not replayed; later ones follow within a tick.
+    // As on the live stream: events from before the head are not replayed; later ones follow
+    // within a tick.
     uint64_t last_event = plan.events ? plan.events->current().last_event : 0;
+    co_await write_event_stream_head(stream, http_version, stall);
 
     const auto tick = std::chrono::duration_cast<Clock::duration>(plan.clock.tick);
     const auto started = Clock::now();

@@ -106,6 +106,22 @@ TEST(ServiceStream, RenderingFailureSendsTheErrorFrame) {
     EXPECT_EQ(seq_of(frames.back()), 2);
 }
 
+// A client that has the head may rely on every event published from then on: the stream
+// marks its start before it answers, not after.
+TEST(ServiceStream, AnEventPublishedOnceTheHeadIsReadIsDelivered) {
+    TestBackend backend(quiet_options());
+    for (int i = 0; i < 20; ++i) {
+        HttpClient client(backend.port);
+        client.write_raw(stream_request(backend));
+        client.read_until("\r\n\r\n");
+        const std::string data = "{\"n\":" + std::to_string(i) + "}";
+        backend.state.sky->publish_event("alert", data);
+        const std::string expected = "event: alert\ndata: " + data + "\n\n";
+        EXPECT_NE(client.read_until(expected, std::chrono::seconds(5)).find(expected), std::string::npos)
+            << "connection " << i;
+    }
+}
+
 TEST(ServiceStream, SlowReaderGetsTheLatestSnapshotNotABacklog) {
     TestBackend backend(quiet_options());
     HttpClient client(backend.port, 16 * 1024);
