@@ -3,7 +3,7 @@
 // first snapshot takes to reach the screen. The page reads the stream in a worker when it
 // can, and with an EventSource of its own otherwise: both ways are wrapped.
 (() => {
-  const stats = { events: 0, bytes: 0, applies: [], firstFrameMs: null, via: null, starFrames: [] };
+  const stats = { events: 0, bytes: 0, applies: [], firstFrameMs: null, wholeSkyMs: null, via: null, starFrames: [] };
   window.__corvaneSky = stats;
 
   // The first snapshot comes from the stream or from the start request, whichever is
@@ -14,13 +14,21 @@
   const firstStars = new MutationObserver(() => {
     if (!(Number(document.querySelector('canvas.sky-stars')?.getAttribute('data-stars')) > 0)) return;
     firstStars.disconnect();
+    afterPaint((ms) => (stats.firstFrameMs = ms));
+  });
+  // Calls `done` with the time from the first snapshot's arrival to the paint of the frame
+  // being made now (the second animation frame from now starts after that paint).
+  function afterPaint(done) {
     requestAnimationFrame(() => requestAnimationFrame(() => {
       const painted = performance.now();
       const request = performance.getEntriesByType('resource').find((e) => new URL(e.name).pathname === '/api/v1/sky');
       const arrivals = [firstEventAt, request?.responseEnd].filter((t) => t != null && t <= painted);
-      stats.firstFrameMs = painted - Math.min(...arrivals);
+      done(painted - Math.min(...arrivals));
     }));
-  });
+  }
+  // The page's first drawing may hold only the brighter stars (its request says so); the
+  // whole sky is on the map with the first drawing that is not such.
+  let wholeSkySeen = false;
   firstStars.observe(document, { childList: true, subtree: true, attributes: true, attributeFilter: ['data-stars'] });
   // Animation frames while a test watches: a gap of n frame intervals drops n − 1 frames.
   let frameTimes = null;
@@ -117,6 +125,10 @@
         const t0 = performance.now();
         listener.call(worker, event);
         stats.starFrames.push({ workMs: m.frame.workMs, scriptMs: performance.now() - t0, drawn: m.frame.drawn, up: m.frame.count });
+        if (!wholeSkySeen && !m.frame.request.brightOnly) {
+          wholeSkySeen = true;
+          afterPaint((ms) => (stats.wholeSkyMs = ms));
+        }
       }
       : function corvaneSkyListener(event) {
         const m = event.data;

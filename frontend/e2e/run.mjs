@@ -851,22 +851,34 @@ const median = (xs) => {
   return sorted.length ? sorted[Math.floor(sorted.length / 2)] : NaN;
 };
 
-/** First paint after the first snapshot in a browser with a fresh profile (nothing cached). */
+/**
+ * First paint after the first snapshot in a browser with a fresh profile (nothing cached),
+ * and the paint of the whole sky; over COLD_RUNS fresh browsers, since one start varies by
+ * a few hundred milliseconds on a busy machine.
+ */
+const COLD_RUNS = 5;
 async function coldFirstPaint() {
-  const cold = await chromium.launchPersistentContext(mkdtempSync(join(tmp, 'cold-')), browserOptions);
-  try {
-    await cold.addInitScript({ path: join(here, 'instrument.js') });
-    const p = cold.pages()[0] ?? (await cold.newPage());
-    await p.goto(`${ORIGIN}/`);
-    await p.waitForFunction(() => window.__corvaneSky.firstFrameMs !== null, null, { timeout: 60000 });
-    return await p.evaluate(() => window.__corvaneSky.firstFrameMs);
-  } finally {
-    await cold.close();
+  const runs = [];
+  for (let i = 0; i < COLD_RUNS; i++) {
+    const cold = await chromium.launchPersistentContext(mkdtempSync(join(tmp, 'cold-')), browserOptions);
+    try {
+      await cold.addInitScript({ path: join(here, 'instrument.js') });
+      const p = cold.pages()[0] ?? (await cold.newPage());
+      await p.goto(`${ORIGIN}/`);
+      await p.waitForFunction(() => window.__corvaneSky.wholeSkyMs !== null, null, { timeout: 60000 });
+      runs.push(await p.evaluate(() => ({ first: window.__corvaneSky.firstFrameMs, whole: window.__corvaneSky.wholeSkyMs })));
+    } finally {
+      await cold.close();
+    }
   }
+  const spread = (xs) => ({ median: median(xs), min: Math.min(...xs), max: Math.max(...xs) });
+  return { first: spread(runs.map((r) => r.first)), whole: spread(runs.map((r) => r.whole)) };
 }
 
 async function measure(label, snapshots) {
   await page.goto('about:blank');
+  // Fresh browsers first, while the test's own page is blank: it would share the CPU.
+  const cold = await coldFirstPaint();
   await openPage();
   await eventually(async () => (await stats()).firstFrameMs !== null, 'first snapshot on screen', 60000);
   // The steady state: the page's start (its first answers, the collection of the page before
@@ -898,7 +910,7 @@ async function measure(label, snapshots) {
     stars: await drawnStars(),
     wallMedianMs: median(later),
     firstFrameMs: s.firstFrameMs,
-    coldFirstFrameMs: await coldFirstPaint(),
+    cold,
     applyCpuMs: median(trace.skyTasksMs),
     starCpuMs: median(trace.starTasksMs),
     perSnapshotCpuMs: trace.totalMs / snapshotsSeen,
@@ -980,7 +992,9 @@ for (const f of figures) {
   console.log(`    tasks over 50 ms: ${f.longTasks}; longest ${f.maxTaskMs.toFixed(1)} ms wall (${f.maxTaskThreadMs.toFixed(1)} ms thread); dropped frames per snapshot ${f.droppedPerSnapshot.toFixed(1)}`);
   console.log(`    stream read by the ${f.via}; worker threads per snapshot ${f.workerCpuMs.toFixed(1)} ms; star engine per drawing ${f.starWorkMs.toFixed(1)} ms`);
   console.log(`    stream ${f.streamKbPerSnapshot.toFixed(1)} KB per snapshot`);
-  console.log(`    wall clock: apply median ${f.wallMedianMs.toFixed(1)} ms; first paint after the first snapshot ${f.coldFirstFrameMs.toFixed(1)} ms in a fresh profile, ${f.firstFrameMs.toFixed(1)} ms warm`);
+  console.log(`    wall clock: apply median ${f.wallMedianMs.toFixed(1)} ms; first paint after the first snapshot ${f.firstFrameMs.toFixed(1)} ms warm`);
+  const range = (r) => `median ${r.median.toFixed(0)} ms (${r.min.toFixed(0)}–${r.max.toFixed(0)})`;
+  console.log(`    fresh profile, ${COLD_RUNS} starts: first paint after the first snapshot ${range(f.cold.first)}; whole sky on the map ${range(f.cold.whole)}`);
 }
 if (failed.length) {
   console.log(`e2e: FAILED (server log: ${join(tmp, 'server.log')})`);

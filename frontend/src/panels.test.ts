@@ -228,6 +228,18 @@ describe('PassPanel', () => {
     expect(q(container, 'button.active').textContent).toBe('14d');
   });
 
+  it('asks for its first list only once the page stops waiting for its first sky', async () => {
+    const { context, calls } = scriptedFetch({ '/api/v1/passes/': { body: JSON.stringify(passDoc) } });
+    const { container, rerender } = render(PassPanel, { props: { waiting: true }, context });
+    await new Promise((r) => setTimeout(r, 20));
+    expect(calls).toHaveLength(0);
+    await rerender({ waiting: false });
+    await waitFor(() => expect(q(container, '.meta')?.textContent).toBe('3 passes above 10°'));
+    await rerender({ waiting: true });
+    await rerender({ waiting: false });
+    expect(calls).toHaveLength(1);
+  });
+
   it('shows rise, peak and set, the day only when not today, and drops passes as they end', async () => {
     vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] });
     try {

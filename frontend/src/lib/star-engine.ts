@@ -6,7 +6,7 @@ import { parseCatalog, type StarCatalog } from './catalog';
 import { altAzInFrame, altazFrame, gmstDeg, julianDate } from './astro';
 import { precessInto } from './precession';
 import { magnitudeOrder, placeStars, precessionFor, starVectors, type PlacedStars } from './star-place';
-import { rasterStars, type RasterStars } from './star-raster';
+import { RasterScratch, rasterStars, type RasterStars } from './star-raster';
 import { buildGrid } from './star-grid';
 import { MAP_SIZE, projectThrough } from './sky';
 import type { FromStarEngine, FrameRequest, GivenStars, PlacedPoints, StarFrameData, ToStarEngine } from './star-messages';
@@ -32,7 +32,7 @@ export class StarEngine {
   // The page's canvas once handed over, with the buffers its drawings reuse.
   #surface: OffscreenCanvasRenderingContext2D | null = null;
   #pixels: ImageData | null = null;
-  #coverage: Float32Array | null = null;
+  #scratch: RasterScratch | null = null;
 
   handle(message: ToStarEngine): EngineReply | null {
     switch (message.kind) {
@@ -86,7 +86,8 @@ export class StarEngine {
       const c = this.#catalog;
       // The places go into arrays kept between drawings: only the stars up are copied out.
       this.#placed ??= { count: 0, index: new Int32Array(c.count), altitude_deg: new Float64Array(c.count), azimuth_deg: new Float64Array(c.count) };
-      placed = placeStars(c.ra_deg, c.dec_deg, this.#order, request, { radec: this.#radec, placed: this.#placed }, this.#vectors ?? undefined);
+      const order = request.brightOnly ? this.#order.subarray(0, brighterCount(c.mag, this.#order, request.magLimit)) : this.#order;
+      placed = placeStars(c.ra_deg, c.dec_deg, order, request, { radec: this.#radec, placed: this.#placed }, this.#vectors ?? undefined);
       hipOf = (i) => c.hip[i];
       magOf = (i) => c.mag[i];
       source = 'catalog';
@@ -145,9 +146,9 @@ export class StarEngine {
     }
     if (this.#pixels?.width !== side) {
       this.#pixels = new ImageData(side, side);
-      this.#coverage = new Float32Array(side * side);
+      this.#scratch = new RasterScratch(side * side);
     }
-    rasterStars(stars, side, side, side / MAP_SIZE, fade, this.#pixels.data, this.#coverage!);
+    rasterStars(stars, side, side, side / MAP_SIZE, fade, this.#pixels.data, this.#scratch!);
     if (surface.canvas.width !== side) {
       surface.canvas.width = side;
       surface.canvas.height = side;
@@ -155,6 +156,18 @@ export class StarEngine {
     surface.putImageData(this.#pixels, 0, 0);
     return null;
   }
+}
+
+/** How many stars of `order` (brightest first) are at `magLimit` or brighter. */
+function brighterCount(mag: Float64Array, order: Int32Array, magLimit: number): number {
+  let lo = 0;
+  let hi = order.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (mag[order[mid]] <= magLimit) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
 }
 
 function givenPlaces(g: GivenStars, order: Int32Array): PlacedStars {

@@ -18,6 +18,8 @@ export interface FrameRequest {
   widthPx: number;
   /** Whether the constellation figures are placed too. */
   constellations: boolean;
+  /** Only the stars with dots are placed: a quick first drawing, before the whole one. */
+  brightOnly?: boolean;
 }
 
 /** Stars whose places the snapshot already gives, for a backend without the catalogue. */

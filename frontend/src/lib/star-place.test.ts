@@ -13,6 +13,18 @@ interface Fixture {
 }
 const fixture: Fixture = JSON.parse(readFileSync(resolve(__dirname, '../../../testdata/sky/cli_star_places.json'), 'utf8'));
 
+describe('magnitude order', () => {
+  it('puts the brightest first, equal magnitudes in catalogue order, sorted or not', () => {
+    const cases: [number[], number[]][] = [
+      [[-1, 0.5, 0.5, 3], [0, 1, 2, 3]],
+      [[3, 0.5, -1, 0.5], [2, 1, 3, 0]],
+      [[1, 1, 1], [0, 1, 2]],
+      [[], []],
+    ];
+    for (const [mags, order] of cases) expect([...magnitudeOrder(Float64Array.from(mags))], String(mags)).toEqual(order);
+  });
+});
+
 describe('star places as the backend computes them', () => {
   it('lists the same stars above the horizon, brightest first, within 1e-9 degrees', () => {
     const ra = Float64Array.from(fixture.stars, (s) => s[1]);

@@ -25,6 +25,11 @@ export interface PlacedStars {
  * catalogue's order (the order in which the backend lists them).
  */
 export function magnitudeOrder(mag: Float64Array): Int32Array {
+  // Catalogues come brightest first: then the order is the catalogue's own, found without
+  // sorting (which takes a large catalogue's first drawing a good part of its time).
+  let sorted = true;
+  for (let i = 1; i < mag.length && sorted; i++) sorted = mag[i - 1] <= mag[i];
+  if (sorted) return Int32Array.from({ length: mag.length }, (_, i) => i);
   const order = Array.from({ length: mag.length }, (_, i) => i);
   order.sort((a, b) => mag[a] - mag[b] || a - b);
   return Int32Array.from(order);

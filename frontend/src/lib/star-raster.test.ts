@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { rasterStars, STAR_RGB } from './star-raster';
+import { deepFade, RasterScratch, rasterStars, STAR_RGB } from './star-raster';
 import { starOpacity, starRadius } from './sky';
 
 const SIDE = 64;
@@ -38,5 +38,72 @@ describe('star dots in pixels', () => {
     const { alpha } = draw([[10, 10, -1], [10, 10, -1], [10, 10, -1]]);
     expect(alpha(10, 10)).toBeLessThanOrEqual(1);
     expect(alpha(10, 10)).toBeGreaterThan(draw([[10, 10, -1]]).alpha(10, 10));
+  });
+});
+
+describe('star dots drawn frame after frame', () => {
+  const stars = (list: [number, number, number][]) => ({
+    count: list.length,
+    x: Float32Array.from(list, (s) => s[0]),
+    y: Float32Array.from(list, (s) => s[1]),
+    mag: (k: number) => list[k][2],
+  });
+  const randomStars = (n: number, seed: number): [number, number, number][] => {
+    let state = seed;
+    const next = () => ((state = (state * 1103515245 + 12345) % 2147483648) / 2147483648);
+    return Array.from({ length: n }, () => [next() * SIDE, next() * SIDE, next() * 8 - 1.5]);
+  };
+
+  it('leaves nothing of the last drawing behind', () => {
+    const pixels = new Uint8ClampedArray(SIDE * SIDE * 4);
+    const scratch = new RasterScratch(SIDE * SIDE);
+    rasterStars(stars(randomStars(300, 1)), SIDE, SIDE, 1, 1, pixels, scratch);
+    const second = randomStars(40, 2);
+    rasterStars(stars(second), SIDE, SIDE, 1, 0.7, pixels, scratch);
+    const fresh = draw(second, 0.7).pixels;
+    for (let p = 0; p < SIDE * SIDE; p++) {
+      const a = pixels[4 * p + 3];
+      expect(a).toBe(fresh[4 * p + 3]);
+      if (a > 0) expect([...pixels.slice(4 * p, 4 * p + 3)]).toEqual([...fresh.slice(4 * p, 4 * p + 3)]);
+    }
+  });
+
+  it('covers each pixel by the share of a 6 × 6 sample grid inside the disc', () => {
+    // One dot per case, against a sample-by-sample scan; masks are built per radius and
+    // quarter-pixel centre, so the cases sweep both.
+    for (const scale of [1, 2]) {
+      for (let mag = -1.5; mag <= 6.5; mag += 0.25) {
+        for (const [fx, fy] of [[0.1, 0.1], [0.4, 0.85], [0.6, 0.35], [0.9, 0.6]]) {
+          const x = 20 + fx;
+          const y = 30 + fy;
+          const got = draw([[x / scale, y / scale, mag]], 1, scale).pixels;
+          const expected = new Uint8ClampedArray(SIDE * SIDE * 4);
+          const r = Math.max(1, Math.round(starRadius(mag) * scale * 8)) / 8;
+          if (r < 0.75) continue;
+          const cx = (Math.min(3, Math.floor(((x / scale) * scale - 20) * 4)) + 0.5) / 4;
+          const cy = (Math.min(3, Math.floor(((y / scale) * scale - 30) * 4)) + 0.5) / 4;
+          const strength = starOpacity(mag) * deepFade(mag);
+          for (let row = -8; row <= 8; row++) {
+            for (let col = -8; col <= 8; col++) {
+              let inside = 0;
+              for (let sy = 0; sy < 6; sy++) {
+                for (let sx = 0; sx < 6; sx++) {
+                  const px = col + (sx + 0.5) / 6 - cx;
+                  const py = row + (sy + 0.5) / 6 - cy;
+                  if (px * px + py * py <= r * r) inside++;
+                }
+              }
+              if (!inside) continue;
+              const cover = Math.min(1, Math.fround(inside / 36));
+              const p = ((30 + row) * SIDE + 20 + col) * 4;
+              expected.set(STAR_RGB, p);
+              expected[p + 3] = Math.fround(cover * strength) * 255 + 0.5;
+            }
+          }
+          const differ = got.findIndex((v, i) => v !== expected[i]);
+          expect(differ, `mag ${mag} scale ${scale} at ${fx},${fy}: first difference`).toBe(-1);
+        }
+      }
+    }
   });
 });

@@ -54,19 +54,37 @@ function mask(radiusStep: number, fx: number, fy: number): Mask {
     put(x0, y0 + 1, (1 - tx) * ty);
     put(x0 + 1, y0 + 1, tx * ty);
   } else {
+    // Each row of samples crosses the disc in one run: its ends are guessed from the chord
+    // and settled by the test a sample-by-sample scan makes, so the counts are exactly that
+    // scan's at a sixth of its cost (a first drawing runs before its code is optimised).
+    const counts = new Uint16Array(size * size);
+    const last = size * SAMPLES - 1;
+    // Sample g of a row is sample g % SAMPLES of column floor(g / SAMPLES).
+    const inside = (g: number, py: number) => {
+      const col = Math.floor(g / SAMPLES);
+      const px = col + origin + (g - col * SAMPLES + 0.5) / SAMPLES - cx;
+      return px * px + py * py <= r2;
+    };
     for (let row = 0; row < size; row++) {
-      for (let col = 0; col < size; col++) {
-        let inside = 0;
-        for (let sy = 0; sy < SAMPLES; sy++) {
-          const py = row + origin + (sy + 0.5) / SAMPLES - cy;
-          for (let sx = 0; sx < SAMPLES; sx++) {
-            const px = col + origin + (sx + 0.5) / SAMPLES - cx;
-            if (px * px + py * py <= r2) inside++;
-          }
+      for (let sy = 0; sy < SAMPLES; sy++) {
+        const py = row + origin + (sy + 0.5) / SAMPLES - cy;
+        if (py * py > r2) continue;
+        const w = Math.sqrt(r2 - py * py);
+        let lo = Math.max(0, Math.ceil((cx - w - origin) * SAMPLES - 0.5));
+        let hi = Math.min(last, Math.floor((cx + w - origin) * SAMPLES - 0.5));
+        while (lo > 0 && inside(lo - 1, py)) lo--;
+        while (lo <= hi && !inside(lo, py)) lo++;
+        while (hi < last && inside(hi + 1, py)) hi++;
+        while (hi >= lo && !inside(hi, py)) hi--;
+        for (let g = lo; g <= hi; ) {
+          const col = Math.floor(g / SAMPLES);
+          const end = Math.min(hi, col * SAMPLES + SAMPLES - 1);
+          counts[row * size + col] += end - g + 1;
+          g = end + 1;
         }
-        cover[row * size + col] = inside / (SAMPLES * SAMPLES);
       }
     }
+    for (let p = 0; p < counts.length; p++) cover[p] = counts[p] / (SAMPLES * SAMPLES);
   }
   // Only the pixels touched are kept: a faint star's dot touches 4 of its 25.
   const touched: number[] = [];
@@ -90,10 +108,27 @@ export interface RasterStars {
 }
 
 /**
+ * What a caller drawing many frames into the same pixels keeps between them: the coverage of
+ * each pixel and the list of pixels the last drawing touched, so that the next one clears
+ * only those and writes only its own, not every pixel of the canvas.
+ */
+export class RasterScratch {
+  readonly coverage: Float32Array;
+  readonly touched: Int32Array;
+  /** How many entries of `touched` the last drawing filled. */
+  count = 0;
+
+  constructor(readonly pixelCount: number) {
+    this.coverage = new Float32Array(pixelCount);
+    this.touched = new Int32Array(pixelCount);
+  }
+}
+
+/**
  * Draws `stars` into a width × height RGBA buffer (not premultiplied) for a map drawn
  * `scale` pixels per map unit; `fade` dims every dot (daylight). Dots add up like
- * overlapping translucent discs of one colour. `coverage` (width × height, any content) is
- * scratch space a caller drawing many frames can keep. Returns how many dots were drawn.
+ * overlapping translucent discs of one colour. The pixels must be transparent, or hold the
+ * drawing last made with the same `scratch`. Returns how many dots were drawn.
  */
 export function rasterStars(
   stars: RasterStars,
@@ -102,9 +137,18 @@ export function rasterStars(
   scale: number,
   fade: number,
   pixels: Uint8ClampedArray,
-  coverage?: Float32Array,
+  scratch: RasterScratch = new RasterScratch(width * height),
 ): number {
-  const alpha = coverage?.length === width * height ? coverage.fill(0) : new Float32Array(width * height);
+  if (scratch.pixelCount !== width * height) throw new Error('star raster: scratch of another size');
+  const alpha = scratch.coverage;
+  const touched = scratch.touched;
+  // The last drawing's dots go; the pixels' colour may stay where they are transparent.
+  for (let i = 0; i < scratch.count; i++) {
+    const p = touched[i];
+    alpha[p] = 0;
+    pixels[4 * p + 3] = 0;
+  }
+  let count = 0;
   let drawn = 0;
   for (let k = 0; k < stars.count; k++) {
     const mag = stars.mag(k);
@@ -126,20 +170,22 @@ export function rasterStars(
       const y = iy + m.dy[j];
       if (x < 0 || x >= width || y < 0 || y >= height) continue;
       const p = y * width + x;
-      alpha[p] += m.cover[j] * strength * (1 - alpha[p]);
+      const before = alpha[p];
+      const after = before + m.cover[j] * strength * (1 - before);
+      alpha[p] = after;
+      // Listed once: the first time it is covered at all.
+      if (before === 0 && after > 0) touched[count++] = p;
     }
   }
+  scratch.count = count;
   const [r, g, b] = STAR_RGB;
-  for (let p = 0, q = 0; p < alpha.length; p++, q += 4) {
-    const a = alpha[p];
-    if (a === 0) {
-      pixels[q + 3] = 0;
-      continue;
-    }
+  for (let i = 0; i < count; i++) {
+    const p = touched[i];
+    const q = 4 * p;
     pixels[q] = r;
     pixels[q + 1] = g;
     pixels[q + 2] = b;
-    pixels[q + 3] = a * 255 + 0.5;
+    pixels[q + 3] = alpha[p] * 255 + 0.5;
   }
   return drawn;
 }

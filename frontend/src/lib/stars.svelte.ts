@@ -64,6 +64,9 @@ export function workerEngine(): EngineHost {
 
 const defaultHost = (): EngineHost => (typeof Worker === 'undefined' ? pageEngine() : workerEngine());
 
+/** The faintest stars of the first drawing. */
+export const FIRST_DRAWING_MAG = 4;
+
 /** `loading` until the catalogue is in; `given` when the backend has none to serve. */
 export type CatalogState = 'loading' | 'ready' | 'given';
 
@@ -120,6 +123,9 @@ export class StarSky {
       return;
     }
     if (got.tag !== null && got.tag === this.#catalogTag) return;
+    // The engine gets its copy first: it starts on the stars while the page reads the names.
+    // A catalogue it cannot read either is replaced by the snapshots' stars below.
+    this.#host.post({ kind: 'catalog', buffer: got.buffer.slice(0) });
     const parsed = parseCatalog(got.buffer);
     if (!parsed.ok) {
       console.error(parsed.error);
@@ -130,8 +136,6 @@ export class StarSky {
     this.#buffer = got.buffer;
     this.#catalog = parsed.catalog;
     this.#given = null;
-    // The page keeps its own views of the bytes; the engine gets a copy.
-    this.#host.post({ kind: 'catalog', buffer: got.buffer.slice(0) });
     this.#state = 'ready';
     this.#starsArrived();
   }
@@ -207,6 +211,12 @@ export class StarSky {
     if (this.#inFlight) {
       this.#pending = request;
       return;
+    }
+    // The first drawing has only the brighter stars: made before the engine's code is
+    // optimised, the whole sky would take several times as long. The whole one follows.
+    if (!this.#frame && this.#starsSent > 0 && request.magLimit > FIRST_DRAWING_MAG) {
+      this.#pending = request;
+      request = { ...request, magLimit: FIRST_DRAWING_MAG, brightOnly: true };
     }
     this.#inFlight = true;
     this.#sent = request;

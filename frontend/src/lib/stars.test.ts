@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { waitFor } from '@testing-library/svelte';
 import { Api } from './api';
 import { encodeCatalog } from './catalog';
-import { StarSky, pageEngine, type EngineHost } from './stars.svelte';
+import { FIRST_DRAWING_MAG, StarSky, pageEngine, type EngineHost } from './stars.svelte';
 import { StarEngine } from './star-engine';
 import type { FrameRequest, ToStarEngine } from './star-messages';
 
@@ -79,6 +79,26 @@ describe('StarSky', () => {
     }
   });
 
+  it('draws the brighter stars first, then the whole sky; a request before the catalogue is not split', async () => {
+    const sent: ToStarEngine[] = [];
+    const sky = new StarSky(api(200), recordingHost(sent));
+    const limits = () => sent.flatMap((m) => (m.kind === 'frame' ? [m.request.magLimit] : []));
+    sky.request(request(0));
+    await waitFor(() => expect(sky.busy).toBe(false));
+    // No stars yet: asked once, and not again until they come.
+    await new Promise((r) => setTimeout(r, 20));
+    expect(limits()).toEqual([6.5]);
+    await sky.load();
+    await waitFor(() => expect(sky.frame?.request.magLimit).toBe(6.5));
+    expect(limits()).toEqual([6.5, FIRST_DRAWING_MAG, 6.5]);
+    expect(sent.some((m) => m.kind === 'frame' && m.request.brightOnly)).toBe(true);
+    // Drawings after the first are whole at once.
+    sky.request(request(1));
+    await waitFor(() => expect(sky.frame?.request.instant.nsOfDay).toBe(60e9));
+    expect(limits()).toEqual([6.5, FIRST_DRAWING_MAG, 6.5, 6.5]);
+    sky.close();
+  });
+
   it('uses the snapshot places when the backend serves no catalogue', async () => {
     const sky = new StarSky(api(404));
     await sky.load();
@@ -123,6 +143,21 @@ describe('StarSky', () => {
     expect(broken.canvasesLost).toBe(1);
     expect(broken.frame!.image).not.toBeNull();
     broken.close();
+  });
+});
+
+describe('StarEngine, a quick drawing', () => {
+  it('places only the stars it draws', () => {
+    const engine = new StarEngine();
+    engine.handle({ kind: 'catalog', buffer: catalogue.slice(0) });
+    const hips = (change: Partial<FrameRequest>) => {
+      const reply = engine.handle({ kind: 'frame', id: 1, request: request(0, { magLimit: 1.5, ...change }) });
+      return reply?.message.kind === 'frame' ? [...reply.message.frame.hip] : null;
+    };
+    // Polaris (1.97) is always up over Atlanta; sigma Octantis never is.
+    expect(hips({})).toContain(11767);
+    expect(hips({ brightOnly: true })).not.toContain(11767);
+    expect(hips({ brightOnly: true, magLimit: 2 })).toContain(11767);
   });
 });
 
