@@ -42,7 +42,7 @@ export class StarEngine {
         this.#catalog = parsed.catalog;
         this.#placed = null;
         this.#order = magnitudeOrder(parsed.catalog.mag);
-        this.#vectors = starVectors(parsed.catalog.ra_deg, parsed.catalog.dec_deg);
+        this.#vectors = null;
         this.#given = null;
         return { message: { kind: 'catalog', ok: true, count: parsed.catalog.count }, transfer: [] };
       }
@@ -87,6 +87,9 @@ export class StarEngine {
       // The places go into arrays kept between drawings: only the stars up are copied out.
       this.#placed ??= { count: 0, index: new Int32Array(c.count), altitude_deg: new Float64Array(c.count), azimuth_deg: new Float64Array(c.count) };
       const order = request.brightOnly ? this.#order.subarray(0, brighterCount(c.mag, this.#order, request.magLimit)) : this.#order;
+      // The directions only spare the whole sky the stars surely below the horizon; a quick
+      // drawing of a few hundred stars does without them and is not kept waiting for them.
+      if (!request.brightOnly) this.#vectors ??= starVectors(c.ra_deg, c.dec_deg);
       placed = placeStars(c.ra_deg, c.dec_deg, order, request, { radec: this.#radec, placed: this.#placed }, this.#vectors ?? undefined);
       hipOf = (i) => c.hip[i];
       magOf = (i) => c.mag[i];

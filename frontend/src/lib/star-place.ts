@@ -29,7 +29,11 @@ export function magnitudeOrder(mag: Float64Array): Int32Array {
   // sorting (which takes a large catalogue's first drawing a good part of its time).
   let sorted = true;
   for (let i = 1; i < mag.length && sorted; i++) sorted = mag[i - 1] <= mag[i];
-  if (sorted) return Int32Array.from({ length: mag.length }, (_, i) => i);
+  if (sorted) {
+    const order = new Int32Array(mag.length);
+    for (let i = 0; i < order.length; i++) order[i] = i;
+    return order;
+  }
   const order = Array.from({ length: mag.length }, (_, i) => i);
   order.sort((a, b) => mag[a] - mag[b] || a - b);
   return Int32Array.from(order);
