@@ -778,6 +778,8 @@ step('constellations toggle; sky view mirrors the map and is remembered', async 
   checkEqual(await east(), '24', 'sky view: east on the left');
   await openPage();
   checkEqual(await east(), '24', 'sky view remembered');
+  // Kept in the settings, which the desktop window shares.
+  await eventually(async () => (await getJson('/api/v1/settings')).map?.orientation === 'sky', 'sky view in the settings', 5000);
   await page.locator('.views button', { hasText: 'Map view' }).click();
   checkEqual(await east(), '696', 'back to map view');
 });

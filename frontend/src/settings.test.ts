@@ -3,6 +3,7 @@ import { configure, fireEvent, render, waitFor } from '@testing-library/svelte';
 import TrackerPage from './TrackerPage.svelte';
 import { SkyFeed } from './lib/feed.svelte';
 import { FakeSource, scriptedFetch, type FetchCall, type Reply } from './lib/testing';
+import { MapPrefs, type ChoiceStore } from './lib/prefs.svelte';
 
 // The whole page renders here: give a loaded machine time before a wait gives up.
 configure({ asyncUtilTimeout: 5000 });
@@ -20,7 +21,7 @@ const all = (c: Element, sel: string) => [...c.querySelectorAll(sel)] as HTMLEle
 const puts = (calls: FetchCall[], url: string) =>
   calls.filter((c) => c.url === url && c.init?.method === 'PUT').map((c) => JSON.parse(c.init!.body as string));
 
-function page(routes: Record<string, Reply | ((call: FetchCall) => Reply)>) {
+function page(routes: Record<string, Reply | ((call: FetchCall) => Reply)>, prefs?: MapPrefs) {
   const source = new FakeSource();
   const { api, context, calls } = scriptedFetch({
     '/api/v1/passes/': { body: JSON.stringify(passDoc) },
@@ -28,9 +29,19 @@ function page(routes: Record<string, Reply | ((call: FetchCall) => Reply)>) {
     '/api/v1/settings': { body: JSON.stringify(stored) },
     ...routes,
   });
-  const view = render(TrackerPage, { props: { feed: new SkyFeed(api, () => source) }, context });
+  const view = render(TrackerPage, { props: { feed: new SkyFeed(api, () => source), ...(prefs ? { prefs } : {}) }, context });
   return { source, calls, ...view };
 }
+
+function memoryStore(text: string | null = null): ChoiceStore & { text: string | null } {
+  const store = { text, getItem: () => store.text, setItem: (_: string, v: string) => void (store.text = v) };
+  return store;
+}
+
+const savesSettings = (kept: object) => (call: FetchCall): Reply =>
+  call.init?.method === 'PUT'
+    ? { body: JSON.stringify({ ...stored, ...kept, ...JSON.parse(call.init.body as string) }) }
+    : { body: JSON.stringify({ ...stored, ...kept }) };
 
 afterEach(() => document.documentElement.classList.remove('night'));
 
@@ -223,5 +234,38 @@ describe('star catalogue', () => {
     await waitFor(() => expect(q(container, '.display-choices .err')?.textContent).toBe('star_catalog must be null, "naked_eye" or "full"'));
     expect(select().value).toBe('naked_eye');
     expect(catalogRequests()).toBe(1);
+  });
+});
+
+describe("the map's choices", () => {
+  const keptMap = { constellations: false, list_mag_limit: 6.5, map_mag_limit: 6, orientation: 'sky', precise: true };
+  const orientation = (c: Element) => q(c, '.views button[aria-checked="true"]')?.textContent;
+
+  it('follows the kept choices over the browser copy, and keeps a change', async () => {
+    const copy = memoryStore(JSON.stringify({ orientation: 'map', constellations: true }));
+    const { container, calls } = page({ '/api/v1/settings': savesSettings({ map: keptMap }) }, new MapPrefs(copy));
+    await waitFor(() => expect(orientation(container)).toBe('Sky view'));
+    expect(JSON.parse(copy.text!)).toMatchObject({ orientation: 'sky', constellations: false, mapMagLimit: 6, listMagLimit: 6.5 });
+    expect(puts(calls, '/api/v1/settings')).toEqual([]);
+
+    await fireEvent.click(all(container, '.views button').find((b) => b.textContent === 'Map view')!);
+    await waitFor(() => expect(puts(calls, '/api/v1/settings')).toEqual([{ map: { ...keptMap, orientation: 'map' } }]));
+    expect(orientation(container)).toBe('Map view');
+  });
+
+  it("hands this browser's own choices to settings that keep none, once; a fresh browser writes nothing", async () => {
+    const copy = memoryStore(JSON.stringify({ orientation: 'sky', mapMagLimit: 5 }));
+    const first = page({ '/api/v1/settings': savesSettings({ map: null }) }, new MapPrefs(copy));
+    await waitFor(() =>
+      expect(puts(first.calls, '/api/v1/settings')).toEqual([
+        { map: { constellations: true, list_mag_limit: 4, map_mag_limit: 5, orientation: 'sky', precise: true } },
+      ]),
+    );
+    first.unmount();
+
+    const fresh = page({ '/api/v1/settings': savesSettings({ map: null }) }, new MapPrefs(memoryStore()));
+    await waitFor(() => expect(fresh.calls.some((c) => c.url === '/api/v1/settings')).toBe(true));
+    await new Promise((r) => setTimeout(r, 50));
+    expect(puts(fresh.calls, '/api/v1/settings')).toEqual([]);
   });
 });

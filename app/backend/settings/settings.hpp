@@ -1,6 +1,6 @@
 #pragma once
 // What the program remembers between runs: the observer, the saved places, the element
-// sources, the watched satellites and the display choices.
+// sources, the watched satellites, the display choices and the map's choices.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/settings/map_choices.hpp"
 #include "backend/sky/observer_cell.hpp"
 #include "backend/stars/star_catalogs.hpp"
 
@@ -45,6 +46,7 @@ struct Settings {
     int alert_lead_min = kDefaultAlertLeadMin;           // 0: an alert at the rise only
     TimeZoneDisplay time_zone_display = TimeZoneDisplay::observer;
     bool night_mode = false;
+    std::optional<MapChoices> map;                       // nothing: never chosen (the page's defaults)
     // Members this version does not know (written by a later one), kept as they were read.
     nlohmann::json others = nlohmann::json::object();
 };

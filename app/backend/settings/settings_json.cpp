@@ -157,6 +157,7 @@ json sources_value(const Sources& sources) { return sources ? json(*sources) : j
 json display_members(const Settings& settings) {
     return {{"alert_lead_min", settings.alert_lead_min},
             {"element_sources", sources_value(settings.element_sources)},
+            {"map", settings.map ? map_choices_value(*settings.map) : json(nullptr)},
             {"night_mode", settings.night_mode},
             {"star_catalog", settings.star_catalog ? json(std::string(star_catalog_choice_name(*settings.star_catalog)))
                                                    : json(nullptr)},
@@ -164,8 +165,17 @@ json display_members(const Settings& settings) {
             {"watched", watched_value(settings.watched)}};
 }
 
-constexpr std::string_view kFileMembers[] = {"alert_lead_min", "element_sources",   "night_mode", "observer",
-                                             "places",         "star_catalog",      "time_zone_display", "watched"};
+constexpr std::string_view kFileMembers[] = {"alert_lead_min", "element_sources", "map",
+                                             "night_mode",     "observer",        "places",
+                                             "star_catalog",   "time_zone_display", "watched"};
+
+// null: never chosen.
+Result<std::optional<MapChoices>, std::string> read_map(const std::optional<MapChoices>& base, const json& value) {
+    if (value.is_null()) return std::optional<MapChoices>();
+    auto choices = apply_map_choices(base.value_or(MapChoices{}), value);
+    if (!choices) return fail(choices.error());
+    return std::optional<MapChoices>(*choices);
+}
 
 bool is_file_member(std::string_view key) {
     for (const std::string_view member : kFileMembers) {
@@ -193,6 +203,9 @@ void read_file_member(const std::string& key, const json& value, Settings& setti
     } else if (key == "star_catalog") {
         if (auto catalog = read_catalog(value)) settings.star_catalog = *catalog;
         else note(catalog.error());
+    } else if (key == "map") {
+        if (auto map = read_map(std::nullopt, value)) settings.map = *map;
+        else note(map.error());
     } else if (key == "observer") {
         if (auto place = read_observer_place(value)) settings.observer = std::move(*place);
         else note("observer: " + place.error());
@@ -260,7 +273,7 @@ std::string settings_document(const Settings& settings) { return display_members
 
 Result<Settings, std::string> apply_settings_update(const Settings& base, const json& update) {
     if (!update.is_object()) {
-        return fail(std::string("body must be a JSON object with some of alert_lead_min, element_sources, "
+        return fail(std::string("body must be a JSON object with some of alert_lead_min, element_sources, map, "
                                 "night_mode, star_catalog, time_zone_display and watched"));
     }
     const json known = display_members(base);
@@ -301,6 +314,11 @@ Result<Settings, std::string> apply_settings_update(const Settings& base, const 
             auto catalog = read_catalog(value);
             if (!catalog) return fail(catalog.error());
             next.star_catalog = *catalog;
+        } else if (key == "map") {
+            // The members given change; the others keep their value.
+            auto map = read_map(base.map, value);
+            if (!map) return fail(map.error());
+            next.map = *map;
         } else if (key == "watched") {
             auto watched = read_watched_strict(value);
             if (!watched) return fail(watched.error());

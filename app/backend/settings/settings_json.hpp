@@ -27,12 +27,12 @@ SettingsReading read_settings_file_document(const nlohmann::json& object);
 // two spaces, ending with a line feed.
 std::string settings_file_text(const Settings& settings);
 
-// GET /api/v1/settings: alert_lead_min, element_sources, night_mode, star_catalog,
+// GET /api/v1/settings: alert_lead_min, element_sources, map, night_mode, star_catalog,
 // time_zone_display and watched, keys in ascending order, compact.
 std::string settings_document(const Settings& settings);
 
 // PUT /api/v1/settings: the members given (a subset of those of settings_document) replace
-// theirs. All are checked before any is applied; unknown members are refused, all named in
+// theirs; within map, only the members given change (null forgets the map's choices). All are checked before any is applied; unknown members are refused, all named in
 // one sentence; otherwise the error names the first bad member.
 Result<Settings, std::string> apply_settings_update(const Settings& base, const nlohmann::json& update);
 

@@ -80,7 +80,7 @@ TEST_F(KeptAcrossRuns, TheObserverPlacesWatchedSatellitesAndChoicesSurviveAResta
         EXPECT_EQ(client.get("/api/v1/places/saved").body(),
                   R"({"places":[{"name":"Dark site","latitude_deg":60.5,"longitude_deg":9.1,"elevation_m":800.0}]})");
         EXPECT_EQ(client.get("/api/v1/settings").body(),
-                  R"({"alert_lead_min":5,"element_sources":null,"night_mode":true,"star_catalog":"naked_eye",)"
+                  R"({"alert_lead_min":5,"element_sources":null,"map":null,"night_mode":true,"star_catalog":"naked_eye",)"
                   R"("time_zone_display":"utc",)"
                   R"J("watched":[{"name":"ISS (ZARYA)","norad_id":25544}]})J");
         // The first snapshot is already the kept observer's.

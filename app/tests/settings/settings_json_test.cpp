@@ -14,7 +14,7 @@ using nlohmann::json;
 
 TEST(SettingsDocument, DefaultsWithKeysInAscendingOrder) {
     EXPECT_EQ(settings_document(Settings{}),
-              R"({"alert_lead_min":10,"element_sources":null,"night_mode":false,"star_catalog":null,)"
+              R"({"alert_lead_min":10,"element_sources":null,"map":null,"night_mode":false,"star_catalog":null,)"
               R"("time_zone_display":"observer",)"
               R"("watched":[]})");
 }
@@ -37,6 +37,33 @@ TEST(SettingsUpdate, MembersGivenReplaceTheirsAndTheRestStays) {
     ASSERT_TRUE(cleared);
     EXPECT_FALSE(cleared->element_sources);
     EXPECT_TRUE(cleared->watched.empty());
+}
+
+TEST(SettingsUpdate, MapChoicesChangeOneByOneAndAreForgottenWithNull) {
+    auto first = apply_settings_update(Settings{}, json::parse(R"({"map":{"orientation":"sky","map_mag_limit":6.5}})"));
+    ASSERT_TRUE(first) << first.error();
+    EXPECT_EQ(settings_document(*first).find(
+                  R"("map":{"constellations":true,"list_mag_limit":4.0,"map_mag_limit":6.5,"orientation":"sky","precise":true})"),
+              std::string_view(R"({"alert_lead_min":10,"element_sources":null,)").size())
+        << settings_document(*first);
+
+    auto second = apply_settings_update(*first, json::parse(R"({"map":{"precise":false,"list_mag_limit":6.5}})"));
+    ASSERT_TRUE(second);
+    const MapChoices expected{MapOrientation::sky, true, 6.5, 6.5, false};
+    EXPECT_EQ(second->map, expected);
+
+    // The file keeps them; a bad map in the file leaves the page's defaults.
+    const auto kept = read_settings_file_document(json::parse(settings_file_text(*second)));
+    EXPECT_TRUE(kept.problems.empty());
+    EXPECT_EQ(kept.settings.map, expected);
+    const auto bad = read_settings_file_document(json::parse(R"({"map":{"orientation":"up"}})"));
+    EXPECT_FALSE(bad.settings.map);
+    ASSERT_EQ(bad.problems.size(), 1u);
+    EXPECT_EQ(bad.problems[0], R"(map.orientation must be "map" or "sky"; the default is used)");
+
+    auto forgotten = apply_settings_update(*second, json::parse(R"({"map":null})"));
+    ASSERT_TRUE(forgotten);
+    EXPECT_FALSE(forgotten->map);
 }
 
 TEST(SettingsUpdate, RefusalsNameTheMember) {
@@ -66,6 +93,14 @@ TEST(SettingsUpdate, RefusalsNameTheMember) {
              {R"({"watched":[{"norad_id":5,"name":"A"},{"norad_id":5,"name":"B"}]})",
               "watched[1]: catalogue number 5 is listed twice"},
              {R"({"night_mode":true,"alert_lead_min":-5})", "alert_lead_min must be"},
+             {R"({"map":[]})", "map must be null or an object with some of constellations, list_mag_limit"},
+             {R"({"map":{"zoom":2,"orientation":"sky"}})", "map: unknown member: zoom"},
+             {R"({"map":{"orientation":"east"}})", R"(map.orientation must be "map" or "sky")"},
+             {R"({"map":{"constellations":1}})", "map.constellations must be true or false"},
+             {R"({"map":{"precise":"yes"}})", "map.precise must be true or false"},
+             {R"({"map":{"map_mag_limit":0.5}})", "map.map_mag_limit must be a number from 1 to 14"},
+             {R"({"map":{"map_mag_limit":"6"}})", "map.map_mag_limit must be a number from 1 to 14"},
+             {R"({"map":{"list_mag_limit":4.5}})", "map.list_mag_limit must be 2, 3, 4, 5 or 6.5"},
          }) {
         auto next = apply_settings_update(Settings{}, json::parse(c.body));
         ASSERT_FALSE(next) << c.body;

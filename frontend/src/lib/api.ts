@@ -333,8 +333,19 @@ export interface WatchedSatellite {
 /** The star catalogues the backend offers: the naked-eye stars, or all of Hipparcos. */
 export type StarCatalogName = 'naked_eye' | 'full';
 
+/** The map's choices as the settings keep them. */
+export interface StoredMapChoices {
+  constellations: boolean;
+  list_mag_limit: number;
+  map_mag_limit: number;
+  orientation: 'map' | 'sky';
+  precise: boolean;
+}
+
 export interface StoredSettings {
   alert_lead_min: number;
+  /** null: never chosen; the page keeps its own. */
+  map: StoredMapChoices | null;
   night_mode: boolean;
   /** null: the backend's own choice (its environment, else the naked-eye catalogue). */
   star_catalog: StarCatalogName | null;

@@ -1,5 +1,7 @@
-// The map's own choices (orientation, constellations, magnitude limits, apparent places),
-// remembered by the browser until the backend keeps settings of the page.
+// The map's own choices (orientation, constellations, magnitude limits, apparent places).
+// The settings keep them; the browser keeps a copy, so that the first drawing already
+// follows them before the settings are read.
+import type { StoredMapChoices } from './api';
 import type { Orientation } from './sky';
 
 /** The page asks for apparent places unless a stored setting turns them off. */
@@ -62,29 +64,79 @@ export function readChoices(text: string | null): MapChoices {
   return out;
 }
 
+/** The choices as the settings keep them. */
+export function storedChoices(c: MapChoices): StoredMapChoices {
+  return {
+    constellations: c.constellations,
+    list_mag_limit: c.listMagLimit,
+    map_mag_limit: c.mapMagLimit,
+    orientation: c.orientation,
+    precise: c.precise,
+  };
+}
+
+/** Choices from the settings, checked as the browser's copy is. */
+export function choicesFromStored(s: StoredMapChoices): MapChoices {
+  return readChoices(
+    JSON.stringify({
+      orientation: s.orientation,
+      constellations: s.constellations,
+      mapMagLimit: s.map_mag_limit,
+      listMagLimit: s.list_mag_limit,
+      precise: s.precise,
+    }),
+  );
+}
+
 export class MapPrefs {
   #choices = $state.raw<MapChoices>(DEFAULT_CHOICES);
   readonly #store: ChoiceStore | null;
+  readonly #hadCopy: boolean;
+  #keep: ((choices: MapChoices) => void) | null = null;
 
   constructor(store: ChoiceStore | null = browserStore()) {
     this.#store = store;
+    let copy: string | null = null;
     try {
-      this.#choices = readChoices(store?.getItem(STORAGE_KEY) ?? null);
+      copy = store?.getItem(STORAGE_KEY) ?? null;
     } catch {
-      this.#choices = { ...DEFAULT_CHOICES };
+      copy = null;
     }
+    this.#hadCopy = copy !== null;
+    this.#choices = readChoices(copy);
   }
 
   get choices(): MapChoices {
     return this.#choices;
   }
 
+  /** Whether this browser had choices of its own when the page opened. */
+  get hadCopy(): boolean {
+    return this.#hadCopy;
+  }
+
+  /** From now on every change also goes to `keep` (the settings). */
+  keepWith(keep: (choices: MapChoices) => void): void {
+    this.#keep = keep;
+  }
+
+  /** Takes the choices the settings keep; the browser's copy follows them. */
+  adopt(choices: MapChoices): void {
+    if (JSON.stringify(choices) !== JSON.stringify(this.#choices)) this.#choices = choices;
+    this.#copy();
+  }
+
   set<K extends keyof MapChoices>(key: K, value: MapChoices[K]): void {
     this.#choices = { ...this.#choices, [key]: value };
+    this.#copy();
+    this.#keep?.(this.#choices);
+  }
+
+  #copy(): void {
     try {
       this.#store?.setItem(STORAGE_KEY, JSON.stringify(this.#choices));
     } catch {
-      // A full or refused store only means the choice is not remembered.
+      // A full or refused store only means the page starts from the settings next time.
     }
   }
 }

@@ -2,7 +2,7 @@
 // the watched satellites and the saved places. One owner per page; components read it
 // through the context and change it only through its methods.
 import { getContext, setContext } from 'svelte';
-import type { Api, StarCatalogName, StoredSettings, WatchedSatellite } from './api';
+import type { Api, StarCatalogName, StoredMapChoices, StoredSettings, WatchedSatellite } from './api';
 import type { Observer } from './types';
 import {
   isZoneDisplay,
@@ -33,6 +33,8 @@ export class UserSettings {
   #watched = $state.raw<WatchedSatellite[]>([]);
   #leadMin = $state.raw(10);
   #catalog = $state.raw<StarCatalogName | null>(null);
+  // undefined until the settings are read; null while they keep no map choices.
+  #map = $state.raw<StoredMapChoices | null | undefined>(undefined);
   #places = $state.raw<Observer[]>([]);
   // The observer as the backend last answered it, with the zone it was stored with.
   #stored = $state.raw<Observer | null>(null);
@@ -71,6 +73,18 @@ export class UserSettings {
   /** The star catalogue kept in the settings; null where none is kept. */
   get starCatalog(): StarCatalogName | null {
     return this.#catalog;
+  }
+
+  /** The map's choices the settings keep: undefined until read, null when none are kept. */
+  get map(): StoredMapChoices | null | undefined {
+    return this.#map;
+  }
+
+  /** Keeps the map's choices. */
+  setMap(map: StoredMapChoices): Promise<void> {
+    const before = this.#map;
+    this.#map = map;
+    return this.#store({ map }, () => (this.#map = before));
   }
 
   /** The last refusal of a change, until the next change. */
@@ -190,6 +204,7 @@ export class UserSettings {
     if ((settings.star_catalog === null || isCatalogName(settings.star_catalog)) && !mine('star_catalog')) {
       this.#catalog = settings.star_catalog;
     }
+    if (!mine('map')) this.#map = settings.map && typeof settings.map === 'object' ? settings.map : null;
   }
 }
 
