@@ -108,6 +108,8 @@ describe('track drawing', () => {
     ]);
     expect([marks[1].x, marks[1].y]).toEqual([MAP_CX, MAP_CY]);
     expect(trackMarks(track, { rise_utc: '2026-04-13T21:40:00Z' }).map((m) => m.name)).toEqual(['rise']);
+    // In the zone the page shows times in, as the pass cards.
+    expect(trackMarks(track, { rise_utc: '2026-04-13T21:40:00Z' }, 'en-US', 'Australia/Sydney')[0].time).toBe('07:40 AM');
   });
 
   it('points the arrow along the motion', () => {

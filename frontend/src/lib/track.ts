@@ -92,11 +92,12 @@ export interface TrackMark extends Point {
   time: string;
 }
 
-/** Marks with their times at the rise, the peak and the set of the pass. */
+/** Marks with their times at the rise, the peak and the set of the pass; times in `zone` (else the computer's). */
 export function trackMarks(
   points: readonly TrackPoint[],
   pass: { rise_utc: string; peak_utc?: string; set_utc?: string },
   locale?: string,
+  zone?: string,
 ): TrackMark[] {
   const out: TrackMark[] = [];
   const instants: [TrackMark['name'], string | undefined][] = [
@@ -108,7 +109,7 @@ export function trackMarks(
     if (!utc) continue;
     const i = nearestIndex(points, utc);
     const at = i >= 0 ? project(points[i]) : null;
-    if (at) out.push({ name, time: clockTime(utc, locale), ...at });
+    if (at) out.push({ name, time: clockTime(utc, locale, zone), ...at });
   }
   return out;
 }
