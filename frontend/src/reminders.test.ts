@@ -149,6 +149,21 @@ describe('calendar links', () => {
     expect(q(container, 'a.calendar').getAttribute('href')).toContain('visible_only=true');
   });
 
+  it('keeps a new reminder lead, which the calendar alarm follows; a lead set elsewhere shows as it is', async () => {
+    const { container, calls } = page();
+    const lead = () => q(container, '.lead-choice select') as HTMLSelectElement;
+    await waitFor(() => expect(lead().value).toBe('5'));
+    await fireEvent.change(lead(), { target: { value: '30' } });
+    await waitFor(() => expect(q(container, 'a.calendar')?.getAttribute('href')).toContain('alarm_min=30'));
+    const puts = calls.filter((c) => c.url === '/api/v1/settings' && c.init?.method === 'PUT');
+    expect(puts.map((c) => JSON.parse(c.init!.body as string))).toEqual([{ alert_lead_min: 30 }]);
+
+    const other = page({ '/api/v1/settings': { body: JSON.stringify({ ...stored, alert_lead_min: 20 }) } });
+    const options = () => all(other.container, '.lead-choice option').map((o) => o.textContent);
+    await waitFor(() => expect(options()).toContain('20 min ahead'));
+    expect(options()).toEqual(['at the rise', '5 min ahead', '10 min ahead', '15 min ahead', '20 min ahead', '30 min ahead', '60 min ahead']);
+  });
+
   it('saves one chosen pass as a calendar of its own event', async () => {
     const made: Blob[] = [];
     URL.createObjectURL = vi.fn((blob: Blob) => (made.push(blob), 'blob:pass'));

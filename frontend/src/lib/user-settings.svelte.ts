@@ -161,6 +161,13 @@ export class UserSettings {
     return this.#store({ time_zone_display: display }, () => (this.#display = before));
   }
 
+  /** Minutes of warning before a watched satellite's pass (0: at the rise only). */
+  setAlertLead(minutes: number): Promise<void> {
+    const before = this.#leadMin;
+    this.#leadMin = minutes;
+    return this.#store({ alert_lead_min: minutes }, () => (this.#leadMin = before));
+  }
+
   setNight(on: boolean): Promise<void> {
     const before = this.#night;
     this.#night = on;
@@ -200,7 +207,7 @@ export class UserSettings {
     if (isZoneDisplay(settings.time_zone_display) && !mine('time_zone_display')) this.#display = settings.time_zone_display;
     if (typeof settings.night_mode === 'boolean' && !mine('night_mode')) this.#night = settings.night_mode;
     if (Array.isArray(settings.watched) && !mine('watched')) this.#watched = settings.watched;
-    if (Number.isInteger(settings.alert_lead_min)) this.#leadMin = settings.alert_lead_min;
+    if (Number.isInteger(settings.alert_lead_min) && !mine('alert_lead_min')) this.#leadMin = settings.alert_lead_min;
     if ((settings.star_catalog === null || isCatalogName(settings.star_catalog)) && !mine('star_catalog')) {
       this.#catalog = settings.star_catalog;
     }
