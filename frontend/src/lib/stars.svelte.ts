@@ -125,7 +125,7 @@ export class StarSky {
     if (got.tag !== null && got.tag === this.#catalogTag) return;
     // The engine gets its copy first: it starts on the stars while the page reads the names.
     // A catalogue it cannot read either is replaced by the snapshots' stars below.
-    this.#host.post({ kind: 'catalog', buffer: got.buffer.slice(0) });
+    this.#postCatalog(got.buffer);
     const parsed = parseCatalog(got.buffer);
     if (!parsed.ok) {
       console.error(parsed.error);
@@ -138,6 +138,13 @@ export class StarSky {
     this.#given = null;
     this.#state = 'ready';
     this.#starsArrived();
+  }
+
+  // The engine gets a copy of its own, handed over rather than cloned: one copy of a
+  // catalogue of megabytes, not two.
+  #postCatalog(buffer: ArrayBuffer): void {
+    const copy = buffer.slice(0);
+    this.#host.post({ kind: 'catalog', buffer: copy }, [copy]);
   }
 
   #starsArrived(): void {
@@ -266,7 +273,7 @@ export class StarSky {
       this.#canvasGiven = false;
       this.#canvasesLost++;
     }
-    if (this.#buffer) this.#host.post({ kind: 'catalog', buffer: this.#buffer.slice(0) });
+    if (this.#buffer) this.#postCatalog(this.#buffer);
     if (this.#given) this.#host.post(this.#given);
     if (this.#figures) this.#host.post({ kind: 'constellations', ...this.#figures });
     const lost = this.#inFlight ? (this.#pending ?? this.#sent) : null;
