@@ -88,11 +88,15 @@ export function choicesFromStored(s: StoredMapChoices): MapChoices {
   );
 }
 
+/** Changes in quick succession (a slider dragged) are kept once they pause this long. */
+export const KEEP_SETTLE_MS = 400;
+
 export class MapPrefs {
   #choices = $state.raw<MapChoices>(DEFAULT_CHOICES);
   readonly #store: ChoiceStore | null;
   readonly #hadCopy: boolean;
   #keep: ((choices: MapChoices) => void) | null = null;
+  #keeping: ReturnType<typeof setTimeout> | undefined;
 
   constructor(store: ChoiceStore | null = browserStore()) {
     this.#store = store;
@@ -115,7 +119,7 @@ export class MapPrefs {
     return this.#hadCopy;
   }
 
-  /** From now on every change also goes to `keep` (the settings). */
+  /** From now on changes also go to `keep` (the settings), the last of a quick run of them only. */
   keepWith(keep: (choices: MapChoices) => void): void {
     this.#keep = keep;
   }
@@ -129,7 +133,9 @@ export class MapPrefs {
   set<K extends keyof MapChoices>(key: K, value: MapChoices[K]): void {
     this.#choices = { ...this.#choices, [key]: value };
     this.#copy();
-    this.#keep?.(this.#choices);
+    if (!this.#keep) return;
+    clearTimeout(this.#keeping);
+    this.#keeping = setTimeout(() => this.#keep?.(this.#choices), KEEP_SETTLE_MS);
   }
 
   #copy(): void {
