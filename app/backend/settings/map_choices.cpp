@@ -37,9 +37,10 @@ json map_choices_value(const MapChoices& choices) {
 
 Result<MapChoices, std::string> apply_map_choices(const MapChoices& base, const json& update) {
     if (!update.is_object()) return fail(kObjectMessage);
+    const json known = map_choices_value(base);
     std::string unknown;
     for (const auto& [key, value] : update.items()) {
-        if (map_choices_value(base).contains(key)) continue;
+        if (known.contains(key)) continue;
         unknown += unknown.empty() ? "" : ", ";
         unknown += key;
     }

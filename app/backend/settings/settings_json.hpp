@@ -32,8 +32,9 @@ std::string settings_file_text(const Settings& settings);
 std::string settings_document(const Settings& settings);
 
 // PUT /api/v1/settings: the members given (a subset of those of settings_document) replace
-// theirs; within map, only the members given change (null forgets the map's choices). All are checked before any is applied; unknown members are refused, all named in
-// one sentence; otherwise the error names the first bad member.
+// theirs; within map, only the members given change (null forgets the map's choices). All
+// are checked before any is applied; unknown members are refused, all named in one
+// sentence; otherwise the error names the first bad member.
 Result<Settings, std::string> apply_settings_update(const Settings& base, const nlohmann::json& update);
 
 // {"places":[...]}: the saved places as observer objects, in the order they were saved.

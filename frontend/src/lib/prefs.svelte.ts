@@ -46,14 +46,17 @@ function browserStore(): ChoiceStore | null {
 
 /** Stored choices over the defaults; members of the wrong kind are ignored. */
 export function readChoices(text: string | null): MapChoices {
-  const out = { ...DEFAULT_CHOICES };
-  let stored: Record<string, unknown> = {};
   try {
     const parsed = text ? JSON.parse(text) : {};
-    if (parsed && typeof parsed === 'object') stored = parsed;
+    return checkedChoices(parsed && typeof parsed === 'object' ? parsed : {});
   } catch {
-    return out;
+    return { ...DEFAULT_CHOICES };
   }
+}
+
+/** The members of `stored` that are choices the page offers, over the defaults. */
+function checkedChoices(stored: Record<string, unknown>): MapChoices {
+  const out = { ...DEFAULT_CHOICES };
   if (stored.orientation === 'map' || stored.orientation === 'sky') out.orientation = stored.orientation;
   if (typeof stored.constellations === 'boolean') out.constellations = stored.constellations;
   if (typeof stored.precise === 'boolean') out.precise = stored.precise;
@@ -77,15 +80,13 @@ export function storedChoices(c: MapChoices): StoredMapChoices {
 
 /** Choices from the settings, checked as the browser's copy is. */
 export function choicesFromStored(s: StoredMapChoices): MapChoices {
-  return readChoices(
-    JSON.stringify({
-      orientation: s.orientation,
-      constellations: s.constellations,
-      mapMagLimit: s.map_mag_limit,
-      listMagLimit: s.list_mag_limit,
-      precise: s.precise,
-    }),
-  );
+  return checkedChoices({
+    orientation: s.orientation,
+    constellations: s.constellations,
+    mapMagLimit: s.map_mag_limit,
+    listMagLimit: s.list_mag_limit,
+    precise: s.precise,
+  });
 }
 
 /** Changes in quick succession (a slider dragged) are kept once they pause this long. */
