@@ -15,7 +15,8 @@ Error step_error(int code) {
         case 3: return {3, "perturbed eccentricity out of range"};
         case 4: return {4, "semi-latus rectum is negative"};
         case 5: return {5, "epoch elements are sub-orbital"};
-        default: return {6, "satellite has decayed"};
+        case 6: return {6, "satellite has decayed"};
+        default: return {7, "elements give no finite state"};
     }
 }
 
@@ -202,6 +203,11 @@ Result<StateVector, Error> Satellite::propagate(double t) const {
     s.position_km = {(mrt * ux) * radius, (mrt * uy) * radius, (mrt * uz) * radius};
     s.velocity_km_s = {(mvt * ux + rvdot * vx) * vkmpersec, (mvt * uy + rvdot * vy) * vkmpersec,
                        (mvt * uz + rvdot * vz) * vkmpersec};
+    // Absurd but finite elements (a mean motion of 1e140 rev/day, say) overflow the theory
+    // into NaN, which passes every range check above.
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(s.position_km[i]) || !std::isfinite(s.velocity_km_s[i]))
+            return fail(step_error(7));
     return s;
 }
 

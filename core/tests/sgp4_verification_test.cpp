@@ -272,6 +272,37 @@ TEST(Sgp4Propagate, NonFiniteOrFarTimeNeverHangsOrGivesAFinitePosition) {
     }
 }
 
+TEST(Sgp4Propagate, ElementsThatOverflowTheTheoryFailInsteadOfGivingNaN) {
+    // Finite and accepted by every format, but far outside any orbit: the theory overflows.
+    struct Case {
+        const char* what;
+        double mean_motion_rev_per_day;
+        double bstar;
+    };
+    for (const Case& c : {
+             Case{"mean motion of 1.5e140 rev/day", 1.5460212777e140, 0.21359e-3},
+             Case{"mean motion of 1e300 rev/day", 1e300, 0.21359e-3},
+             Case{"drag term of 1e300", 15.5, 1e300},
+         }) {
+        ElementSet e = iss();
+        e.mean_motion_rev_per_day = c.mean_motion_rev_per_day;
+        e.bstar = c.bstar;
+        const auto sat = Satellite::init(e, corvane::sgp4::wgs84());
+        if (!sat.ok()) continue;  // refusing at the start is as sound
+        for (double t_min : {0.0, 90.0, 1440.0}) {
+            const auto state = sat->propagate(t_min);
+            if (!state.ok()) {
+                EXPECT_FALSE(state.error().message.empty()) << c.what;
+                continue;
+            }
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_TRUE(std::isfinite(state->position_km[i])) << c.what << " at " << t_min;
+                EXPECT_TRUE(std::isfinite(state->velocity_km_s[i])) << c.what << " at " << t_min;
+            }
+        }
+    }
+}
+
 TEST(Sgp4Gravity, Wgs84MatchesTheApplicationConstants) {
     const auto& g = corvane::sgp4::wgs84();
     EXPECT_EQ(g.radius_km, 6378.137);

@@ -21,7 +21,7 @@ const GravityModel& wgs72();
 const GravityModel& wgs84();
 
 // Error codes 1..6 of the standard propagator, with a short text; 0 for an element set whose
-// epoch is no day of a year.
+// epoch is no day of a year; 7 for elements so far out of range that the theory overflows.
 struct Error {
     int code = 0;
     std::string message;
