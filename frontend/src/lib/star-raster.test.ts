@@ -69,11 +69,13 @@ describe('star dots drawn frame after frame', () => {
   });
 
   it('covers each pixel by the share of a 6 × 6 sample grid inside the disc', () => {
-    // One dot per case, against a sample-by-sample scan; masks are built per radius and
-    // quarter-pixel centre, so the cases sweep both.
+    // One dot per case, against a sample-by-sample scan; masks are kept per radius and
+    // quarter-pixel centre, most of them mirrored or transposed from another, so the cases
+    // sweep radii and all sixteen centres.
+    const quarters = [0.1, 0.35, 0.6, 0.85];
     for (const scale of [1, 2]) {
       for (let mag = -1.5; mag <= 6.5; mag += 0.25) {
-        for (const [fx, fy] of [[0.1, 0.1], [0.4, 0.85], [0.6, 0.35], [0.9, 0.6]]) {
+        for (const [fx, fy] of quarters.flatMap((fx) => quarters.map((fy) => [fx, fy]))) {
           const x = 20 + fx;
           const y = 30 + fy;
           const got = draw([[x / scale, y / scale, mag]], 1, scale).pixels;

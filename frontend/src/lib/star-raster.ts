@@ -32,6 +32,31 @@ function mask(radiusStep: number, fx: number, fy: number): Mask {
   const key = (radiusStep * SUB + fx) * SUB + fy;
   let m = masks.get(key);
   if (m) return m;
+  // The sample grid is symmetric within a pixel, so a disc centred at a mirrored or transposed
+  // sub-pixel place covers the mirrored or transposed pixels by the same counts: one mask is
+  // built for every three of the sixteen centres (a first drawing builds hundreds).
+  const flipX = fx >= SUB / 2;
+  const flipY = fy >= SUB / 2;
+  const gx = flipX ? SUB - 1 - fx : fx;
+  const gy = flipY ? SUB - 1 - fy : fy;
+  const swap = gx > gy;
+  if (flipX || flipY || swap) {
+    const base = mask(radiusStep, swap ? gy : gx, swap ? gx : gy);
+    const dx = swap ? base.dy : base.dx;
+    const dy = swap ? base.dx : base.dy;
+    m = {
+      dx: flipX ? dx.map((d) => -d) : dx,
+      dy: flipY ? dy.map((d) => -d) : dy,
+      cover: base.cover,
+    };
+  } else {
+    m = buildMask(radiusStep, fx, fy);
+  }
+  masks.set(key, m);
+  return m;
+}
+
+function buildMask(radiusStep: number, fx: number, fy: number): Mask {
   const r = radiusStep / RADIUS_STEPS;
   const cx = (fx + 0.5) / SUB;
   const cy = (fy + 0.5) / SUB;
@@ -89,13 +114,11 @@ function mask(radiusStep: number, fx: number, fy: number): Mask {
   // Only the pixels touched are kept: a faint star's dot touches 4 of its 25.
   const touched: number[] = [];
   for (let p = 0; p < cover.length; p++) if (cover[p] > 0) touched.push(p);
-  m = {
+  return {
     dx: Int16Array.from(touched, (p) => (p % size) + origin),
     dy: Int16Array.from(touched, (p) => Math.floor(p / size) + origin),
     cover: Float32Array.from(touched, (p) => Math.min(1, cover[p])),
   };
-  masks.set(key, m);
-  return m;
 }
 
 export interface RasterStars {
