@@ -5,6 +5,9 @@ import { Api, apiContext } from './lib/api';
 import { SkyFeed } from './lib/feed.svelte';
 import { DEFAULT_OBSERVER as atlanta } from './lib/observer';
 import { FakeSource, scriptedFetch, type Reply } from './lib/testing';
+import { StarSky, pageEngine, type EngineHost } from './lib/stars.svelte';
+import type { ToStarEngine } from './lib/star-messages';
+import { encodeCatalog } from './lib/catalog';
 
 const snapshot = (name: string, tles: number) => ({
   observer: { ...atlanta, name },
@@ -83,6 +86,45 @@ describe('TrackerPage', () => {
     await fireEvent.click(container.querySelector('.save')!);
     await waitFor(() => expect(sub()).toMatch(/^ZIP 30303 · 33\.7528°, -84\.3902° · 80 TLEs/));
     expect(container.querySelector('.summary')).not.toBeNull();
+  });
+
+  it('makes the pass list and the listed stars only once the whole first sky is drawn', async () => {
+    // The star engine draws the quick first drawing at once and the whole sky when let through.
+    const held: ToStarEngine[] = [];
+    let engine: EngineHost | null = null;
+    let quickSeen = false;
+    const gated = (): EngineHost => {
+      engine = pageEngine();
+      return {
+        takesCanvas: false,
+        post: (m) => {
+          if (m.kind === 'frame' && !m.request.brightOnly && quickSeen) return void held.push(m);
+          if (m.kind === 'frame' && m.request.brightOnly) quickSeen = true;
+          engine!.post(m);
+        },
+        listen: (r, b) => engine!.listen(r, b),
+        close: () => engine!.close(),
+      };
+    };
+    const source = new FakeSource();
+    const { api, context, calls } = scriptedFetch({
+      '/api/v1/passes/': { status: 404, body: '{"error":"none"}' },
+      '/api/v1/stars/catalog': { body: encodeCatalog([{ hip: 1, name: 'Bright', ra_deg: 190, dec_deg: 30, mag: 1 }, { hip: 2, name: null, ra_deg: 191, dec_deg: 31, mag: 6 }]) },
+    });
+    const stars = new StarSky(api, gated);
+    const { container } = render(TrackerPage, { props: { feed: new SkyFeed(api, () => source), stars }, context });
+    const asked = () => calls.some((c) => c.url.startsWith('/api/v1/passes/'));
+    const listed = () => container.querySelector('.star-rows') !== null;
+    // At night, so that the map's stars go fainter than the quick drawing's; the stars come
+    // from the catalogue, placed by the engine.
+    await waitFor(() => expect(stars.state).toBe('ready'));
+    source.emit('sky', JSON.stringify({ ...snapshot('A', 1), stars: [], timestamp_utc: '2026-04-14T04:41:07Z' }));
+    await waitFor(() => expect(stars.frame?.request.brightOnly).toBe(true));
+    await waitFor(() => expect(held.length).toBe(1));
+    await new Promise((r) => setTimeout(r, 50));
+    expect([asked(), listed()]).toEqual([false, false]);
+    held.splice(0).forEach((m) => engine!.post(m));
+    await waitFor(() => expect([asked(), listed()]).toEqual([true, true]));
   });
 
   it('toggles the about screen from the title and closes the stream on unmount', async () => {

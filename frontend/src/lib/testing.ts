@@ -6,7 +6,7 @@ import { StarEngine } from './star-engine';
 import type { FrameRequest, StarFrameData } from './star-messages';
 import type { StarDto } from './types';
 
-export type Reply = { status?: number; body?: string } | Error;
+export type Reply = { status?: number; body?: string | ArrayBuffer } | Error;
 
 export interface FetchCall {
   url: string;
