@@ -315,7 +315,12 @@ asio::awaitable<RouteOutcome> Router::dispatch(const HttpRequest& request) const
             co_return co_await get_sky(request, query, true);
 
         case Handler::star_catalog: {
-            auto answer = get_star_catalog(*parts_.stars, header_value(request, http::field::if_none_match));
+            auto catalog_query = parse_star_catalog_query(query);
+            if (!catalog_query) {
+                co_return respond(request, http::status::bad_request, kPlainTextType, std::move(catalog_query.error()));
+            }
+            auto answer =
+                get_star_catalog(*parts_.stars, *catalog_query, header_value(request, http::field::if_none_match));
             HttpResponse response = respond(request, std::move(answer.response));
             response.set(http::field::etag, answer.etag);
             // Always asked again, and answered 304 while the catalogue stays the same.

@@ -9,6 +9,7 @@
 #include "backend/files/read_file.hpp"
 #include "backend/sky/sky_json.hpp"
 #include "backend/sky/timestamp.hpp"
+#include "backend/stars/star_catalog_binary.hpp"
 #include "corvane/tle_text.hpp"
 
 namespace corvane {
@@ -217,6 +218,36 @@ TEST_F(RouterSkyTest, StarCatalogueOnceWithItsTagAndRevalidation) {
     const auto post = call(*router, request(http::verb::post, "/api/v1/stars/catalog"));
     EXPECT_EQ(post.result_int(), 405);
     EXPECT_EQ(header(post, http::field::allow), "GET, HEAD");
+}
+
+TEST_F(RouterSkyTest, TheBrightStarsOfTheCatalogueAloneWithTheirOwnTag) {
+    const auto bright = get(*router, "/api/v1/stars/catalog?mag_max=2");
+    EXPECT_EQ(bright.result_int(), 200);
+    EXPECT_EQ(header(bright, http::field::content_type), "application/octet-stream");
+    const std::vector<Star> all = some_stars();
+    EXPECT_EQ(bright.body(), encode_star_catalog({all[0], all[1], all[2]}));  // 1.97, -1.44, 0.03; not 5.0
+    const std::string tag = header(bright, http::field::etag);
+    EXPECT_NE(tag, state.stars->current()->etag());
+    EXPECT_EQ(tag, star_catalog_etag(std::string(bright.body().view())));
+
+    auto again = request(http::verb::get, "/api/v1/stars/catalog?mag_max=2");
+    again.set(http::field::if_none_match, tag);
+    EXPECT_EQ(call(*router, std::move(again)).result_int(), 304);
+    // A limit past every star gives the whole catalogue, one below all of them none.
+    EXPECT_EQ(get(*router, "/api/v1/stars/catalog?mag_max=20").body(), *state.stars->current()->binary());
+    EXPECT_EQ(get(*router, "/api/v1/stars/catalog?mag_max=-5").body(), encode_star_catalog({}));
+
+    for (const auto& [target, text] : std::vector<std::pair<std::string, std::string>>{
+             {"/api/v1/stars/catalog?mag_max=bright", "mag_max must be a number"},
+             {"/api/v1/stars/catalog?mag_max=", "mag_max must be a number"},
+             {"/api/v1/stars/catalog?mag_max=nan", "mag_max must be a number"},
+             {"/api/v1/stars/catalog?mag_max=inf", "mag_max must be a number"},
+             {"/api/v1/stars/catalog?mag_max=4&mag_max=5", "mag_max must be given once"},
+         }) {
+        const auto refused = get(*router, target);
+        EXPECT_EQ(refused.result_int(), 400) << target;
+        EXPECT_EQ(refused.body().view(), text) << target;
+    }
 }
 
 TEST_F(RouterSkyTest, TheCatalogueKeptInTheSettingsIsTheOneInUse) {
