@@ -117,7 +117,7 @@ describe('TrackerPage', () => {
     const listed = () => container.querySelector('.star-rows') !== null;
     // At night, so that the map's stars go fainter than the quick drawing's; the stars come
     // from the catalogue, placed by the engine.
-    await waitFor(() => expect(stars.state).toBe('ready'));
+    await waitFor(() => expect(stars.drawsCatalogue).toBe(true));
     source.emit('sky', JSON.stringify({ ...snapshot('A', 1), stars: [], timestamp_utc: '2026-04-14T04:41:07Z' }));
     await waitFor(() => expect(stars.frame?.request.brightOnly).toBe(true));
     await waitFor(() => expect(held.length).toBe(1));

@@ -177,10 +177,10 @@ export class Api {
     }
   }
 
-  /** The star catalogue in its binary form. */
-  async starCatalog(): Promise<CatalogOutcome> {
+  /** The star catalogue in its binary form; with `magMax`, only its stars of that magnitude and brighter. */
+  async starCatalog(magMax?: number): Promise<CatalogOutcome> {
     try {
-      const res = await this.fetchFn(STAR_CATALOG_PATH);
+      const res = await this.fetchFn(magMax === undefined ? STAR_CATALOG_PATH : `${STAR_CATALOG_PATH}?mag_max=${magMax}`);
       if (res.status === 404) return { kind: 'missing' };
       if (!res.ok) return { kind: 'failed', error: `status ${res.status}` };
       return { kind: 'catalog', buffer: await res.arrayBuffer(), tag: res.headers.get('etag') };

@@ -285,7 +285,7 @@ export class SkyScene {
         const live = this.time.live;
         untrack(() => {
           if (!sky || sky === this.#sky || sky === held) return;
-          if (!live || this.stars.state !== 'ready' || !this.#frameRequest || drawnFor(sky)) return show(sky);
+          if (!live || !this.stars.drawsCatalogue || !this.#frameRequest || drawnFor(sky)) return show(sky);
           clearTimeout(holding);
           held = sky;
           holding = setTimeout(() => held === sky && show(sky), HOLD_MS);

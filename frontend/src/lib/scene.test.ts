@@ -34,8 +34,9 @@ function gatedEngine() {
 
 function scene() {
   const sources: FakeSource[] = [];
+  // Only the whole catalogue is served (not its brighter stars alone): it loads at once.
   const api = new Api(async (url) =>
-    url.startsWith('/api/v1/stars/catalog') ? new Response(catalogue.slice(0)) : new Response('', { status: 404 }),
+    url === '/api/v1/stars/catalog' ? new Response(catalogue.slice(0)) : new Response('', { status: 404 }),
   );
   const feed = new SkyFeed(api, () => {
     const s = new FakeSource();

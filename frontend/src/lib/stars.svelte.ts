@@ -66,6 +66,8 @@ const defaultHost = (): EngineHost => (typeof Worker === 'undefined' ? pageEngin
 
 /** The faintest stars of the first drawing. */
 export const FIRST_DRAWING_MAG = 4;
+/** How long the whole catalogue waits for the first drawing of the brighter stars. */
+export const WHOLE_CATALOG_WAIT_MS = 1000;
 
 /** `loading` until the catalogue is in; `given` when the backend has none to serve. */
 export type CatalogState = 'loading' | 'ready' | 'given';
@@ -90,6 +92,14 @@ export class StarSky {
   #sentAfterStars = 0;
   #closed = false;
   #catalogTag: string | null = null;
+  // Until the whole catalogue is in, the engine may hold its brighter stars alone: drawings
+  // are then of those, and the latest request waits to be drawn whole.
+  #partial = false;
+  #brightBuffer: ArrayBuffer | null = null;
+  #brightNames = $state.raw<Map<number, string> | null>(null);
+  #afterWhole: FrameRequest | null = null;
+  #brightAsked = false;
+  #onDrawn: (() => void)[] = [];
   #canvasGiven = false;
   #canvasesLost = $state(0);
 
@@ -112,8 +122,22 @@ export class StarSky {
     return this.#state;
   }
 
-  /** Loads the catalogue; the browser revalidates its copy, so a reload costs one small answer. */
+  /** Whether the engine has catalogue stars to draw: the whole catalogue, or its brighter stars so far. */
+  get drawsCatalogue(): boolean {
+    return this.#state === 'ready' || this.#brightNames !== null;
+  }
+
+  /**
+   * Loads the catalogue; the browser revalidates its copy, so a reload costs one small answer.
+   * The first load asks for the brighter stars alone first (a few kilobytes) and reads the
+   * whole catalogue once they are drawn, or after WHOLE_CATALOG_WAIT_MS: reading megabytes
+   * holds the page's thread, and the first drawing would wait behind it.
+   */
   async load(): Promise<void> {
+    if (this.#catalog === null && !this.#brightAsked) {
+      this.#brightAsked = true;
+      if (await this.#loadBright()) await this.#firstDrawing(WHOLE_CATALOG_WAIT_MS);
+    }
     const got = await this.#api.starCatalog();
     if (this.#closed) return;
     if (got.kind !== 'catalog') {
@@ -137,7 +161,40 @@ export class StarSky {
     this.#catalog = parsed.catalog;
     this.#given = null;
     this.#state = 'ready';
+    this.#partial = false;
+    this.#brightBuffer = null;
+    this.#brightNames = null;
     this.#starsArrived();
+    const waiting = this.#afterWhole;
+    this.#afterWhole = null;
+    if (waiting) this.request(waiting);
+  }
+
+  /** Sends the engine the catalogue's brighter stars; false where they could not be had. */
+  async #loadBright(): Promise<boolean> {
+    const got = await this.#api.starCatalog(FIRST_DRAWING_MAG);
+    if (this.#closed || this.#catalog || got.kind !== 'catalog') return false;
+    const parsed = parseCatalog(got.buffer);
+    if (!parsed.ok) return false;
+    this.#postCatalog(got.buffer);
+    this.#brightBuffer = got.buffer;
+    this.#brightNames = parsed.catalog.names;
+    this.#partial = true;
+    this.#starsArrived();
+    return true;
+  }
+
+  /** Resolves once a drawing is in and painted, or after `maxMs`. */
+  #firstDrawing(maxMs: number): Promise<void> {
+    return new Promise((resolve) => {
+      const timer = setTimeout(resolve, maxMs);
+      this.#onDrawn.push(() => {
+        clearTimeout(timer);
+        // The next frame's callbacks run before its paint; a task they queue runs after it.
+        if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => setTimeout(resolve, 0));
+        else resolve();
+      });
+    });
   }
 
   // The engine gets a copy of its own, handed over rather than cloned: one copy of a
@@ -179,7 +236,7 @@ export class StarSky {
 
   /** The proper name of a star, or null. */
   nameOf(hip: number): string | null {
-    return this.#catalog?.names.get(hip) ?? this.#givenNames.get(hip) ?? null;
+    return this.#catalog?.names.get(hip) ?? this.#brightNames?.get(hip) ?? this.#givenNames.get(hip) ?? null;
   }
 
   setConstellations(figures: Constellations): void {
@@ -220,9 +277,11 @@ export class StarSky {
       return;
     }
     // The first drawing has only the brighter stars: made before the engine's code is
-    // optimised, the whole sky would take several times as long. The whole one follows.
-    if (!this.#frame && this.#starsSent > 0 && request.magLimit > FIRST_DRAWING_MAG) {
-      this.#pending = request;
+    // optimised, the whole sky would take several times as long. The whole one follows, at
+    // once or when the whole catalogue is in.
+    if ((!this.#frame || this.#partial) && this.#starsSent > 0 && request.magLimit > FIRST_DRAWING_MAG) {
+      if (this.#partial) this.#afterWhole = request;
+      else this.#pending = request;
       request = { ...request, magLimit: FIRST_DRAWING_MAG, brightOnly: true };
     }
     this.#inFlight = true;
@@ -255,7 +314,10 @@ export class StarSky {
       if (!message.ok) console.error(message.error);
       return;
     }
-    if (message.kind === 'frame') this.#frame = message.frame;
+    if (message.kind === 'frame') {
+      this.#frame = message.frame;
+      this.#onDrawn.splice(0).forEach((drawn) => drawn());
+    }
     this.#unplaced = message.kind === 'failed' ? this.#sent : null;
     this.#inFlight = false;
     if (this.#unplaced && this.#starsSent > this.#sentAfterStars && !this.#pending) this.#pending = this.#unplaced;
@@ -274,6 +336,7 @@ export class StarSky {
       this.#canvasesLost++;
     }
     if (this.#buffer) this.#postCatalog(this.#buffer);
+    else if (this.#brightBuffer) this.#postCatalog(this.#brightBuffer);
     if (this.#given) this.#host.post(this.#given);
     if (this.#figures) this.#host.post({ kind: 'constellations', ...this.#figures });
     const lost = this.#inFlight ? (this.#pending ?? this.#sent) : null;

@@ -41,8 +41,33 @@ function recordingHost(sent: ToStarEngine[], broken = false, takesCanvas = false
   };
 }
 
-const api = (status: number) =>
-  new Api(async () => (status === 200 ? new Response(catalogue.slice(0), { headers: { etag: '"c1"' } }) : new Response('', { status })));
+const brightCatalogue = encodeCatalog([
+  { hip: 11767, name: 'Polaris', ra_deg: 37.95456067, dec_deg: 89.26410897, mag: 1.97 },
+  { hip: 32349, name: 'Sirius', ra_deg: 101.28715533, dec_deg: -16.71611586, mag: -1.44 },
+]);
+const isBright = (url: string) => url.endsWith(`?mag_max=${FIRST_DRAWING_MAG}`);
+
+/** The catalogue, or its stars to FIRST_DRAWING_MAG when asked for them alone. */
+const catalogueAnswer = (url: string) =>
+  new Response((isBright(url) ? brightCatalogue : catalogue).slice(0), { headers: { etag: isBright(url) ? '"b1"' : '"c1"' } });
+
+const api = (status: number) => new Api(async (url) => (status === 200 ? catalogueAnswer(url) : new Response('', { status })));
+
+/** The catalogue's two answers, each held until the test lets it through. */
+function gatedApi() {
+  const open = { bright: () => {}, whole: () => {} };
+  const gates = {
+    bright: new Promise<void>((r) => (open.bright = r)),
+    whole: new Promise<void>((r) => (open.whole = r)),
+  };
+  const asked: string[] = [];
+  const gated = new Api(async (url) => {
+    asked.push(isBright(url) ? 'bright' : 'whole');
+    await gates[isBright(url) ? 'bright' : 'whole'];
+    return catalogueAnswer(url);
+  });
+  return { api: gated, open, asked };
+}
 
 describe('StarSky', () => {
   it('loads the catalogue once and draws only the latest of the requests made while busy', async () => {
@@ -51,9 +76,11 @@ describe('StarSky', () => {
     await sky.load();
     expect(sky.state).toBe('ready');
     expect(sky.nameOf(32349)).toBe('Sirius');
-    // The same tag again is not sent to the engine twice.
+    // The same tag again is not sent to the engine twice, nor are its brighter stars alone.
+    const catalogs = () => sent.filter((m) => m.kind === 'catalog').length;
+    const before = catalogs();
     await sky.load();
-    expect(sent.filter((m) => m.kind === 'catalog')).toHaveLength(1);
+    expect(catalogs()).toBe(before);
 
     sky.request(request(0));
     sky.request(request(1));
@@ -96,6 +123,56 @@ describe('StarSky', () => {
     sky.request(request(1));
     await waitFor(() => expect(sky.frame?.request.instant.nsOfDay).toBe(60e9));
     expect(limits()).toEqual([6.5, FIRST_DRAWING_MAG, 6.5, 6.5]);
+    sky.close();
+  });
+
+  it('draws the brighter stars alone while the whole catalogue comes, then the latest request whole', async () => {
+    const sent: ToStarEngine[] = [];
+    const { api: slow, open, asked } = gatedApi();
+    const sky = new StarSky(slow, recordingHost(sent));
+    const loading = sky.load();
+    open.bright();
+    await waitFor(() => expect(sent.filter((m) => m.kind === 'catalog')).toHaveLength(1));
+    expect(sky.state).toBe('loading');
+    expect(sky.drawsCatalogue).toBe(true);
+    expect(sky.nameOf(11767)).toBe('Polaris');
+    // The whole catalogue is read only once the brighter stars are drawn.
+    await new Promise((r) => setTimeout(r, 20));
+    expect(asked).toEqual(['bright']);
+    sky.request(request(0));
+    await waitFor(() => expect(sky.frame?.request.brightOnly).toBe(true));
+    expect(sky.frame!.request.magLimit).toBe(FIRST_DRAWING_MAG);
+    await waitFor(() => expect(asked).toEqual(['bright', 'whole']));
+    // Later requests are drawn bright too, each once: nothing is asked again meanwhile.
+    sky.request(request(1));
+    await waitFor(() => expect(sky.frame?.request.instant.nsOfDay).toBe(60e9));
+    expect(sky.frame!.request.brightOnly).toBe(true);
+    await new Promise((r) => setTimeout(r, 20));
+    const frames = () => sent.filter((m) => m.kind === 'frame').length;
+    expect(frames()).toBe(2);
+
+    open.whole();
+    await loading;
+    await waitFor(() => expect(sky.frame?.request.brightOnly).toBeFalsy());
+    expect(sky.frame!.request.instant.nsOfDay).toBe(60e9);
+    expect(sky.frame!.request.magLimit).toBe(6.5);
+    expect(sky.state).toBe('ready');
+    expect(frames()).toBe(3);
+    sky.close();
+  });
+
+  it('reads the whole catalogue at once where its brighter stars cannot be had', async () => {
+    const sent: ToStarEngine[] = [];
+    const sky = new StarSky(
+      new Api(async (url) => (isBright(url) ? new Response('', { status: 500 }) : catalogueAnswer(url))),
+      recordingHost(sent),
+    );
+    await sky.load();
+    expect(sky.state).toBe('ready');
+    expect(sent.filter((m) => m.kind === 'catalog')).toHaveLength(1);
+    sky.request(request(0));
+    await waitFor(() => expect(sky.frame?.request.magLimit).toBe(6.5));
+    expect([...sky.frame!.hip]).toContain(11767);
     sky.close();
   });
 
