@@ -124,7 +124,7 @@ export class StarSky {
 
   /** Whether the engine has catalogue stars to draw: the whole catalogue, or its brighter stars so far. */
   get drawsCatalogue(): boolean {
-    return this.#state === 'ready' || this.#brightNames !== null;
+    return this.#state === 'ready' || (this.#state === 'loading' && this.#brightNames !== null);
   }
 
   /**
@@ -144,6 +144,7 @@ export class StarSky {
       // Without a catalogue the stars come in the snapshots, placed by the backend.
       if (got.kind === 'failed') console.error('star catalogue:', got.error);
       if (this.#state === 'loading') this.#state = 'given';
+      this.#wholeSettled();
       return;
     }
     if (got.tag !== null && got.tag === this.#catalogTag) return;
@@ -154,6 +155,7 @@ export class StarSky {
     if (!parsed.ok) {
       console.error(parsed.error);
       this.#state = 'given';
+      this.#wholeSettled();
       return;
     }
     this.#catalogTag = got.tag;
@@ -161,10 +163,16 @@ export class StarSky {
     this.#catalog = parsed.catalog;
     this.#given = null;
     this.#state = 'ready';
-    this.#partial = false;
     this.#brightBuffer = null;
     this.#brightNames = null;
     this.#starsArrived();
+    this.#wholeSettled();
+  }
+
+  // The whole catalogue is in, or will not come: drawings are whole again (of the snapshots'
+  // stars in the second case), starting with the latest request.
+  #wholeSettled(): void {
+    this.#partial = false;
     const waiting = this.#afterWhole;
     this.#afterWhole = null;
     if (waiting) this.request(waiting);

@@ -176,6 +176,28 @@ describe('StarSky', () => {
     sky.close();
   });
 
+  it('draws the snapshot places whole when the whole catalogue fails after its brighter stars came', async () => {
+    const failsLater = async (url: string) => {
+      if (isBright(url)) return catalogueAnswer(url);
+      await new Promise((r) => setTimeout(r, 30));
+      return new Response('', { status: 503 });
+    };
+    const sky = new StarSky(new Api(failsLater), recordingHost([]));
+    const loading = sky.load();
+    await waitFor(() => expect(sky.drawsCatalogue).toBe(true));
+    sky.request(request(0));
+    await waitFor(() => expect(sky.frame?.request.brightOnly).toBe(true));
+    await loading;
+    expect([sky.state, sky.drawsCatalogue]).toEqual(['given', false]);
+    sky.useSnapshotStars([{ hip: 5, name: 'Five', mag: 5.5, altitude_deg: 10, azimuth_deg: 20 }]);
+    sky.request(request(1));
+    await waitFor(() => expect(sky.frame?.request.instant.nsOfDay).toBe(60e9));
+    expect(sky.frame!.request.brightOnly).toBeFalsy();
+    expect(sky.frame!.source).toBe('given');
+    expect(sky.frame!.drawn).toBe(1);
+    sky.close();
+  });
+
   it('uses the snapshot places when the backend serves no catalogue', async () => {
     const sky = new StarSky(api(404));
     await sky.load();
