@@ -97,9 +97,10 @@ const STAR_CANVAS = 'canvas.sky-stars';
 const drawnStars = async () => Number(await page.getAttribute(STAR_CANVAS, 'data-stars'));
 const starsUp = async () => Number(await page.getAttribute(STAR_CANVAS, 'data-up'));
 
+// The page draws the brighter stars first and the whole sky once its catalogue is in.
 async function openPage() {
   await page.goto(`${ORIGIN}/`);
-  await eventually(async () => (await drawnStars()) > 0, 'stars on the map', 60000);
+  await eventually(async () => (await drawnStars()) > 0 && (await stats()).wholeSkyMs !== null, 'the whole sky on the map', 60000);
 }
 
 async function waitForElementSets() {
@@ -116,6 +117,8 @@ step('map and list fill from the stream', async () => {
   checkEqual(await page.title(), 'Corvane Tracker', 'title');
   // The start request can put the first stars on the map before the stream's first event.
   await eventually(async () => (await stats()).events >= 1, 'a sky event arrived', 30000);
+  // The list's stars follow the whole sky's paint.
+  await eventually(async () => (await count('.obj-panel .name.star')) > 0, 'stars in the list', 10000);
   // Headings and rows are read in one task, so a snapshot arriving in between cannot split them.
   const { headings, starRows, sats } = await page.evaluate(() => ({
     headings: [...document.querySelectorAll('.obj-panel h3')].map((h) => h.textContent),

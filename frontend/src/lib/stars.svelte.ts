@@ -285,12 +285,14 @@ export class StarSky {
       return;
     }
     // The first drawing has only the brighter stars: made before the engine's code is
-    // optimised, the whole sky would take several times as long. The whole one follows, at
-    // once or when the whole catalogue is in.
-    if ((!this.#frame || this.#partial) && this.#starsSent > 0 && request.magLimit > FIRST_DRAWING_MAG) {
+    // optimised, the whole sky would take several times as long. The whole one follows at
+    // once. While the engine holds only the brighter stars, every drawing is of those (even
+    // one whose limit is brighter: its list and counts lack the rest), and the latest is
+    // drawn again once the whole catalogue is in.
+    if (this.#starsSent > 0 && (this.#partial || (!this.#frame && request.magLimit > FIRST_DRAWING_MAG))) {
       if (this.#partial) this.#afterWhole = request;
       else this.#pending = request;
-      request = { ...request, magLimit: FIRST_DRAWING_MAG, brightOnly: true };
+      request = { ...request, magLimit: Math.min(request.magLimit, FIRST_DRAWING_MAG), brightOnly: true };
     }
     this.#inFlight = true;
     this.#sent = request;

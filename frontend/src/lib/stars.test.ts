@@ -151,13 +151,18 @@ describe('StarSky', () => {
     const frames = () => sent.filter((m) => m.kind === 'frame').length;
     expect(frames()).toBe(2);
 
+    // A limit brighter than the first drawing's (daylight) is still no whole drawing.
+    sky.request(request(2, { magLimit: 1 }));
+    await waitFor(() => expect(sky.frame?.request.instant.nsOfDay).toBe(120e9));
+    expect(sky.frame!.request).toMatchObject({ brightOnly: true, magLimit: 1 });
+
     open.whole();
     await loading;
     await waitFor(() => expect(sky.frame?.request.brightOnly).toBeFalsy());
-    expect(sky.frame!.request.instant.nsOfDay).toBe(60e9);
-    expect(sky.frame!.request.magLimit).toBe(6.5);
+    expect(sky.frame!.request.instant.nsOfDay).toBe(120e9);
+    expect(sky.frame!.request.magLimit).toBe(1);
     expect(sky.state).toBe('ready');
-    expect(frames()).toBe(3);
+    expect(frames()).toBe(4);
     sky.close();
   });
 
