@@ -1,5 +1,6 @@
 // The page's star layer: loads the catalogue once, has the star engine place and draw the
 // stars for each instant the page shows, and keeps the latest drawing as state.
+import { afterNextPaint } from './after-paint';
 import type { Api } from './api';
 import { parseCatalog, type StarCatalog } from './catalog';
 import type { Constellations } from './constellations';
@@ -64,7 +65,7 @@ export function workerEngine(): EngineHost {
 
 const defaultHost = (): EngineHost => (typeof Worker === 'undefined' ? pageEngine() : workerEngine());
 
-/** The faintest stars of the first drawing. */
+/** The faintest stars of the first drawing; index.html preloads the catalogue at this limit. */
 export const FIRST_DRAWING_MAG = 4;
 /** How long the whole catalogue waits for the first drawing of the brighter stars. */
 export const WHOLE_CATALOG_WAIT_MS = 1000;
@@ -198,9 +199,7 @@ export class StarSky {
       const timer = setTimeout(resolve, maxMs);
       this.#onDrawn.push(() => {
         clearTimeout(timer);
-        // The next frame's callbacks run before its paint; a task they queue runs after it.
-        if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => setTimeout(resolve, 0));
-        else resolve();
+        afterNextPaint(resolve);
       });
     });
   }
