@@ -230,7 +230,8 @@ describe('TrackerPage pass views', () => {
     await fireEvent.keyDown(tonightTab, { key: 'ArrowRight' });
     expect(passesTab.getAttribute('aria-selected')).toBe('true');
 
-    await waitFor(() => expect(all(container, '.pass-panel .pass')).toHaveLength(3));
+    // No sky comes to this page: the pass list is made once the page has waited 2 s for it.
+    await waitFor(() => expect(all(container, '.pass-panel .pass')).toHaveLength(3), { timeout: 5000 });
     await fireEvent.click(all(container, '.pass-panel .pass')[0]);
     await waitFor(() => expect(container.querySelector('svg g.track')).not.toBeNull());
     await fireEvent.keyDown(window, { key: 'Escape' });
