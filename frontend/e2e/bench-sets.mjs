@@ -15,7 +15,7 @@ import { parseArgs } from 'node:util';
 import { chromium } from 'playwright-core';
 import { freshenTles, tleChecksum } from './fresh-tle.mjs';
 import { traceMainThread } from './trace.mjs';
-import { Backend, ORIGIN, getJson, startElementServer } from './processes.mjs';
+import { Backend, ORIGIN, backendEnv, browserOptions, getJson, startElementServer } from './processes.mjs';
 
 const { values } = parseArgs({ options: { sets: { type: 'string', default: '10000' }, snapshots: { type: 'string', default: '4' } } });
 const count = Number(values.sets);
@@ -51,22 +51,10 @@ const tmp = mkdtempSync(join(tmpdir(), 'corvane-bench-sets-'));
 const tleFile = join(tmp, 'many.txt');
 writeFileSync(tleFile, freshenTles(text));
 const elements = await startElementServer(repoRoot, tmp, tleFile);
-const backend = new Backend(serverBinary, ['--static', join(here, '..', 'build')], {
-  CORVANE_TLE_HOST: elements.host,
-  CORVANE_TLE_CA_FILE: elements.caFile,
-  XDG_CACHE_HOME: join(tmp, 'cache'),
-  XDG_CONFIG_HOME: join(tmp, 'config'),
-  APP_VERSION: '0.0.0-bench',
-  NO_COLOR: '1',
-}, join(tmp, 'server.log'));
+const backend = new Backend(serverBinary, ['--static', join(here, '..', 'build')], backendEnv(tmp, elements, '0.0.0-bench'),
+  join(tmp, 'server.log'));
 
-const context = await chromium.launchPersistentContext(join(tmp, 'profile'), {
-  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-  headless: true,
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-  viewport: { width: 1400, height: 900 },
-  locale: 'en-US',
-});
+const context = await chromium.launchPersistentContext(join(tmp, 'profile'), browserOptions);
 try {
   await backend.start();
   const until = async (probe, what, ms) => {

@@ -3,7 +3,8 @@
 // first snapshot takes to reach the screen. The page reads the stream in a worker when it
 // can, and with an EventSource of its own otherwise: both ways are wrapped.
 (() => {
-  const stats = { events: 0, bytes: 0, applies: [], firstFrameMs: null, wholeSkyMs: null, via: null, starFrames: [] };
+  // firstFrameAtMs: when that first paint came, counted from the page's navigation.
+  const stats = { events: 0, bytes: 0, applies: [], firstFrameMs: null, firstFrameAtMs: null, wholeSkyMs: null, via: null, starFrames: [] };
   window.__corvaneSky = stats;
 
   // The first snapshot comes from the stream or from the start request, whichever is
@@ -14,7 +15,10 @@
   const firstStars = new MutationObserver(() => {
     if (!(Number(document.querySelector('canvas.sky-stars')?.getAttribute('data-stars')) > 0)) return;
     firstStars.disconnect();
-    afterPaint((ms) => (stats.firstFrameMs = ms));
+    afterPaint((ms, painted) => {
+      stats.firstFrameMs = ms;
+      stats.firstFrameAtMs = painted;
+    });
   });
   // Calls `done` with the time from the first snapshot's arrival to the paint of the frame
   // being made now (the second animation frame from now starts after that paint).
@@ -23,7 +27,7 @@
       const painted = performance.now();
       const request = performance.getEntriesByType('resource').find((e) => new URL(e.name).pathname === '/api/v1/sky');
       const arrivals = [firstEventAt, request?.responseEnd].filter((t) => t != null && t <= painted);
-      done(painted - Math.min(...arrivals));
+      done(painted - Math.min(...arrivals), painted);
     }));
   }
   // The page's first drawing may hold only the brighter stars (its request says so); the

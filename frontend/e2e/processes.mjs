@@ -6,6 +6,30 @@ import { connect } from 'node:net';
 import { join } from 'node:path';
 
 export const BACKEND_PORT = 13742;
+
+/** Debian's Chromium (or CHROMIUM), headless, without the calls it would make to the network. */
+export const browserOptions = {
+  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+  headless: true,
+  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  viewport: { width: 1400, height: 900 },
+  locale: 'en-US',
+};
+
+/** corvane-server's environment for a run in the folder `tmp`, with the local element service. */
+export function backendEnv(tmp, elements, appVersion) {
+  return {
+    CORVANE_TLE_HOST: elements.host,
+    CORVANE_TLE_CA_FILE: elements.caFile,
+    // Element answers are cached here, not in the user's cache.
+    XDG_CACHE_HOME: join(tmp, 'cache'),
+    // Settings kept between runs go to the run's own folder, never the user's.
+    XDG_CONFIG_HOME: join(tmp, 'config'),
+    APP_VERSION: appVersion,
+    NO_COLOR: '1',
+  };
+}
 export const ORIGIN = `http://127.0.0.1:${BACKEND_PORT}`;
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));

@@ -13,7 +13,8 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { freshenTles } from './fresh-tle.mjs';
 import { traceMainThread } from './trace.mjs';
-import { Backend, ORIGIN, getJson, startElementServer } from './processes.mjs';
+import { coldStart } from './cold-start.mjs';
+import { Backend, ORIGIN, backendEnv, browserOptions, getJson, startElementServer } from './processes.mjs';
 import { check, CheckError, checkEqual, eventually, runSteps, step } from './harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -39,25 +40,8 @@ const tmp = mkdtempSync(join(tmpdir(), 'corvane-e2e-'));
 const tleFile = join(tmp, 'visual.txt');
 writeFileSync(tleFile, freshenTles(readFileSync(join(testData, 'tle', 'visual_2022.txt'), 'utf8')));
 const elements = await startElementServer(repoRoot, tmp, tleFile);
-const backend = new Backend(serverBinary, ['--static', join(frontendDir, 'build'), ...serverArgs], {
-  CORVANE_TLE_HOST: elements.host,
-  CORVANE_TLE_CA_FILE: elements.caFile,
-  // Element answers are cached here, not in the user's cache.
-  XDG_CACHE_HOME: join(tmp, 'cache'),
-  APP_VERSION,
-  NO_COLOR: '1',
-  // Settings kept between runs go to the run's own folder, never the user's.
-  XDG_CONFIG_HOME: join(tmp, 'config'),
-}, join(tmp, 'server.log'));
-
-const browserOptions = {
-  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-  headless: true,
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  viewport: { width: 1400, height: 900 },
-  locale: 'en-US',
-};
+const backend = new Backend(serverBinary, ['--static', join(frontendDir, 'build'), ...serverArgs],
+  backendEnv(tmp, elements, APP_VERSION), join(tmp, 'server.log'));
 const context = await chromium.launchPersistentContext(join(tmp, 'profile'), browserOptions);
 await context.addInitScript({ path: join(here, 'instrument.js') });
 const page = context.pages()[0] ?? (await context.newPage());
@@ -859,25 +843,23 @@ const median = (xs) => {
 /**
  * First paint after the first snapshot in a browser with a fresh profile (nothing cached),
  * and the paint of the whole sky; over COLD_RUNS fresh browsers, since one start varies by
- * a few hundred milliseconds on a busy machine.
+ * a few hundred milliseconds on a busy machine. Each start is taken twice: once the browser
+ * has finished its own start (the page's cold start alone), and opened as soon as the
+ * browser is launched, when its first renderer still competes for the cores.
  */
 const COLD_RUNS = 5;
 async function coldFirstPaint() {
-  const runs = [];
+  const settled = [];
+  const atLaunch = [];
   for (let i = 0; i < COLD_RUNS; i++) {
-    const cold = await chromium.launchPersistentContext(mkdtempSync(join(tmp, 'cold-')), browserOptions);
-    try {
-      await cold.addInitScript({ path: join(here, 'instrument.js') });
-      const p = cold.pages()[0] ?? (await cold.newPage());
-      await p.goto(`${ORIGIN}/`);
-      await p.waitForFunction(() => window.__corvaneSky.wholeSkyMs !== null, null, { timeout: 60000 });
-      runs.push(await p.evaluate(() => ({ first: window.__corvaneSky.firstFrameMs, whole: window.__corvaneSky.wholeSkyMs })));
-    } finally {
-      await cold.close();
-    }
+    const run = await coldStart(mkdtempSync(join(tmp, 'cold-')), { settle: true });
+    if (!run.settled) console.log('    (a fresh browser was still busy after 10 s; the page was opened anyway)');
+    settled.push(run);
+    atLaunch.push(await coldStart(mkdtempSync(join(tmp, 'cold-')), { settle: false }));
   }
   const spread = (xs) => ({ median: median(xs), min: Math.min(...xs), max: Math.max(...xs) });
-  return { first: spread(runs.map((r) => r.first)), whole: spread(runs.map((r) => r.whole)) };
+  const figures = (runs) => ({ first: spread(runs.map((r) => r.first)), whole: spread(runs.map((r) => r.whole)) });
+  return { settled: figures(settled), atLaunch: figures(atLaunch) };
 }
 
 async function measure(label, snapshots) {
@@ -999,7 +981,8 @@ for (const f of figures) {
   console.log(`    stream ${f.streamKbPerSnapshot.toFixed(1)} KB per snapshot`);
   console.log(`    wall clock: apply median ${f.wallMedianMs.toFixed(1)} ms; first paint after the first snapshot ${f.firstFrameMs.toFixed(1)} ms warm`);
   const range = (r) => `median ${r.median.toFixed(0)} ms (${r.min.toFixed(0)}–${r.max.toFixed(0)})`;
-  console.log(`    fresh profile, ${COLD_RUNS} starts: first paint after the first snapshot ${range(f.cold.first)}; whole sky on the map ${range(f.cold.whole)}`);
+  console.log(`    fresh profile, ${COLD_RUNS} starts each: first paint after the first snapshot ${range(f.cold.settled.first)} in a settled browser, ${range(f.cold.atLaunch.first)} opened as the browser starts`);
+  console.log(`      whole sky on the map ${range(f.cold.settled.whole)} settled, ${range(f.cold.atLaunch.whole)} as the browser starts`);
 }
 if (failed.length) {
   console.log(`e2e: FAILED (server log: ${join(tmp, 'server.log')})`);
