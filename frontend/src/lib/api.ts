@@ -304,7 +304,8 @@ function elementsDocument(body: unknown): ElementsDocument | null {
 }
 
 const API_KEY = Symbol('api');
-const browserApi = new Api();
+/** The browser's Api: what `useApi` gives outside tests, and what the page starts with. */
+export const browserApi = new Api();
 
 /** Component context that makes the components below it call `api`; tests hand one in. */
 export function apiContext(api: Api): Map<symbol, Api> {

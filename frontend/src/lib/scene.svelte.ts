@@ -246,7 +246,7 @@ export class SkyScene {
   start(): () => void {
     this.feed.setQuery(this.#streamQuery());
     this.feed.start();
-    void this.stars.load();
+    this.stars.start();
     return $effect.root(() => {
       // The stream follows the instant and the choices; steps in quick succession settle first.
       let settle: ReturnType<typeof setTimeout> | undefined;

@@ -128,11 +128,20 @@ export class StarSky {
     return this.#state === 'ready' || (this.#state === 'loading' && this.#brightNames !== null);
   }
 
+  #started = false;
+
+  /** Loads the catalogue for the first time; once, however often it is called. */
+  start(): void {
+    if (this.#started) return;
+    this.#started = true;
+    void this.load();
+  }
+
   /**
    * Loads the catalogue; the browser revalidates its copy, so a reload costs one small answer.
-   * The first load asks for the brighter stars alone first (a few kilobytes) and reads the
-   * whole catalogue once they are drawn, or after WHOLE_CATALOG_WAIT_MS: reading megabytes
-   * holds the page's thread, and the first drawing would wait behind it.
+   * The first load asks for the brighter stars alone first (a few kilobytes) and asks for the
+   * whole catalogue once they are drawn, or after WHOLE_CATALOG_WAIT_MS: moving and reading
+   * megabytes takes the cores and the page's thread, and the first drawing would wait behind it.
    */
   async load(): Promise<void> {
     if (this.#catalog === null && !this.#brightAsked) {

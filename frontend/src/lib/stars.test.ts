@@ -166,6 +166,22 @@ describe('StarSky', () => {
     sky.close();
   });
 
+  it('starts loading once, however often it is started: the page starts it before the scene does', async () => {
+    const { api: slow, open, asked } = gatedApi();
+    const sky = new StarSky(slow, recordingHost([]));
+    sky.start();
+    sky.start();
+    open.bright();
+    await waitFor(() => expect(sky.drawsCatalogue).toBe(true));
+    sky.request(request(0));
+    open.whole();
+    await waitFor(() => expect(sky.state).toBe('ready'));
+    sky.start();
+    await new Promise((r) => setTimeout(r, 20));
+    expect(asked).toEqual(['bright', 'whole']);
+    sky.close();
+  });
+
   it('reads the whole catalogue at once where its brighter stars cannot be had', async () => {
     const sent: ToStarEngine[] = [];
     const sky = new StarSky(
