@@ -3,7 +3,7 @@
 // in fresh browser profiles, for this page build and, with --against, another one side by
 // side. The builds take turns, one fresh browser at a time, so that a change of the machine's
 // load falls on both. Each start is taken twice: in a browser that has finished its own start
-// and opened as the browser is launched. Figures only.
+// and opened as the browser is launched. The observer is put where it is night. Figures only.
 //
 //   npm run bench:cold [-- --runs N --full --against DIR]
 //   --runs N       fresh browsers per build and way of opening (default 12)
@@ -19,7 +19,7 @@ import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { freshenTles } from './fresh-tle.mjs';
 import { coldStart } from './cold-start.mjs';
-import { Backend, backendEnv, getJson, startElementServer } from './processes.mjs';
+import { Backend, backendEnv, getJson, nightSite, putObserver, startElementServer } from './processes.mjs';
 
 const { values } = parseArgs({
   options: { runs: { type: 'string', default: '12' }, full: { type: 'boolean', default: false }, against: { type: 'string' } },
@@ -71,6 +71,8 @@ async function serve(dir) {
     if (Date.now() > end) throw new Error('the element sets did not arrive within 30 s');
     await new Promise((r) => setTimeout(r, 200));
   }
+  // At night, whatever the hour: the first drawing and the whole sky with all their stars.
+  await putObserver(nightSite());
   serving = dir;
 }
 

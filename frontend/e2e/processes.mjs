@@ -110,6 +110,28 @@ export class Backend {
   }
 }
 
+/** Stores `observer` as the backend's observer. */
+export async function putObserver(observer) {
+  const res = await fetch(`${ORIGIN}/api/v1/observer`, {
+    method: 'PUT',
+    headers: { 'content-type': 'application/json' },
+    body: JSON.stringify(observer),
+  });
+  if (!res.ok) throw new Error(`observer update: status ${res.status} ${await res.text()}`);
+}
+
+/**
+ * A site in the dark at `when`, so that figures are taken with a whole sky of stars whatever
+ * the hour: 30° N on the meridian opposite the Sun's, where the Sun is 37° (June) to 83°
+ * (December) below the horizon. The Sun stands over 180° − 15° per hour of UTC, give or take
+ * the equation of time's few degrees.
+ */
+export function nightSite(when = new Date()) {
+  const utcHours = when.getUTCHours() + when.getUTCMinutes() / 60;
+  const east = (((360 - 15 * utcHours) % 360) + 360) % 360;
+  return { name: 'Night site', latitude_deg: 30, longitude_deg: Math.round((east > 180 ? east - 360 : east) * 10) / 10, elevation_m: 0 };
+}
+
 export async function getJson(path) {
   const res = await fetch(`${ORIGIN}${path}`);
   if (!res.ok) throw new Error(`${path}: status ${res.status}`);

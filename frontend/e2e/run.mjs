@@ -14,7 +14,7 @@ import { chromium } from 'playwright-core';
 import { freshenTles } from './fresh-tle.mjs';
 import { traceMainThread } from './trace.mjs';
 import { coldStart } from './cold-start.mjs';
-import { Backend, ORIGIN, backendEnv, browserOptions, getJson, startElementServer } from './processes.mjs';
+import { Backend, ORIGIN, backendEnv, browserOptions, getJson, nightSite, putObserver, startElementServer } from './processes.mjs';
 import { check, CheckError, checkEqual, eventually, runSteps, step } from './harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -427,15 +427,6 @@ step('watch star stores the satellite', async () => {
 // that site. What is visible where is the core's business, tested there against an
 // independent account; here the page must show what the backend says.
 let sight = null; // { site, tonight entry, index of its card in the pass list }
-
-async function putObserver(observer) {
-  const res = await fetch(`${ORIGIN}/api/v1/observer`, {
-    method: 'PUT',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify(observer),
-  });
-  if (!res.ok) throw new Error(`observer update: status ${res.status} ${await res.text()}`);
-}
 
 const secondsApart = (a, b) => Math.abs(Date.parse(a) - Date.parse(b)) / 1000;
 
@@ -915,6 +906,9 @@ async function measure(label, snapshots) {
 
 // Figures only, never a pass/fail: wall-clock times depend on the machine's load.
 step('performance with the shipped catalogue', async () => {
+  // At night, whatever the hour of the run: the figures are for a whole sky of stars.
+  await putObserver(nightSite());
+  await eventually(async () => (await getJson('/api/v1/sky')).observer?.name === 'Night site', 'snapshots of the night site');
   await measure('shipped catalogue', 5);
   checkEqual(figures.at(-1).via, 'worker', 'stream read by');
   await page.screenshot({ path: join(artifacts, 'catalogue-naked-eye.png') });
