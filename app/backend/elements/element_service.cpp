@@ -13,8 +13,6 @@ namespace {
 // Skipped entries logged one by one per download; the rest only counted.
 constexpr std::size_t kSkippedLogged = 10;
 
-FetchFailure answered(std::string message) { return {FetchFault::answered, std::move(message)}; }
-
 // The sets of an answer, or why it is not used. Skipped entries are logged here, once.
 Result<ElementParse, std::string> read_answer(std::string_view bytes, const std::string& source, std::size_t max_sets) {
     auto parsed = parse_elements(bytes);
@@ -54,7 +52,7 @@ ElementFetch element_source_fetch(TleSource settings) {
                 return fail(FetchFailure{fault, "could not read " + file.error().message()});
             }
         }
-        return fail(answered("unknown source " + source.text));
+        return fail(FetchFailure::answered("unknown source " + source.text));
     };
 }
 
@@ -129,7 +127,7 @@ Result<ElementService::Downloaded, FetchFailure> ElementService::download(const 
     auto bytes = settings_.fetch(source);
     if (!bytes) return fail(std::move(bytes.error()));
     auto parsed = read_answer(bytes.value(), source.text, settings_.max_sets_per_source);
-    if (!parsed) return fail(answered(std::move(parsed.error())));
+    if (!parsed) return fail(FetchFailure::answered(std::move(parsed.error())));
     return Downloaded{std::move(bytes).value(), prepare_sets(std::move(parsed->sets))};
 }
 

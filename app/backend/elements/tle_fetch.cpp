@@ -77,9 +77,6 @@ std::optional<Origin> origin_of(const std::string& url) {
     return Origin{*scheme, *host, *port};
 }
 
-FetchFailure no_answer(std::string message) { return {FetchFault::no_answer, std::move(message)}; }
-FetchFailure answered(std::string message) { return {FetchFault::answered, std::move(message)}; }
-
 }  // namespace
 
 TleSource TleSource::from_environment() {
@@ -92,12 +89,12 @@ TleSource TleSource::from_environment() {
 Result<std::string, FetchFailure> download_https(const std::string& first_url, const TleSource& settings) {
     init_curl_once();
     const auto origin = origin_of(first_url);
-    if (!origin || origin->scheme != "https") return fail(answered("not an HTTPS address: " + first_url));
+    if (!origin || origin->scheme != "https") return fail(FetchFailure::answered("not an HTTPS address: " + first_url));
 
     std::string url = first_url;
     for (int redirects = 0;; ++redirects) {
         const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-        if (!curl) return fail(no_answer("HTTP client could not be created"));
+        if (!curl) return fail(FetchFailure::no_answer("HTTP client could not be created"));
 
         Body body;
         body.limit = settings.max_bytes;
@@ -127,31 +124,38 @@ Result<std::string, FetchFailure> download_https(const std::string& first_url, c
 
         const CURLcode code = curl_easy_perform(h);
         if (body.too_large || code == CURLE_FILESIZE_EXCEEDED) {
-            return fail(answered("the answer from " + url + " is larger than " + size_limit_text(settings.max_bytes)));
+            return fail(FetchFailure::answered("the answer from " + url + " is larger than " +
+                                               size_limit_text(settings.max_bytes)));
         }
-        if (code == CURLE_ABORTED_BY_CALLBACK) return fail(no_answer("download from " + url + " stopped"));
+        if (code == CURLE_ABORTED_BY_CALLBACK) return fail(FetchFailure::no_answer("download from " + url + " stopped"));
         if (code != CURLE_OK) {
             std::string error = "could not reach " + url + ": " + curl_easy_strerror(code);
             if (detail[0] != '\0') error += std::string(" (") + detail + ")";
-            return fail(no_answer(std::move(error)));
+            return fail(FetchFailure::no_answer(std::move(error)));
         }
 
         long status = 0;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
         if (status >= 200 && status <= 299) return std::move(body.bytes);
-        if (status < 300 || status > 399) return fail(answered("HTTP status " + std::to_string(status) + " from " + url));
+        if (status < 300 || status > 399) {
+            return fail(FetchFailure::answered("HTTP status " + std::to_string(status) + " from " + url));
+        }
 
         // A redirect: only to the same host and port over HTTPS.
         char* location = nullptr;
         curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
-        if (location == nullptr) return fail(answered("HTTP status " + std::to_string(status) + " without a Location from " + url));
+        if (location == nullptr) {
+            return fail(FetchFailure::answered("HTTP status " + std::to_string(status) + " without a Location from " + url));
+        }
         const std::string next(location);
         const auto next_origin = origin_of(next);
         if (!next_origin || *next_origin != *origin) {
-            return fail(answered("redirect from " + url + " to " + next + " refused: only the same host over HTTPS is followed"));
+            return fail(FetchFailure::answered("redirect from " + url + " to " + next +
+                                               " refused: only the same host over HTTPS is followed"));
         }
         if (redirects >= settings.max_redirects) {
-            return fail(answered("more than " + std::to_string(settings.max_redirects) + " redirects from " + first_url));
+            return fail(FetchFailure::answered("more than " + std::to_string(settings.max_redirects) +
+                                               " redirects from " + first_url));
         }
         url = next;
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "corvane/result.hpp"
 
@@ -41,6 +42,9 @@ enum class FetchFault { no_answer, answered };
 struct FetchFailure {
     FetchFault fault = FetchFault::no_answer;
     std::string message;  // for the log and the page, e.g. "HTTP status 404 from https://..."
+
+    static FetchFailure no_answer(std::string text) { return {FetchFault::no_answer, std::move(text)}; }
+    static FetchFailure answered(std::string text) { return {FetchFault::answered, std::move(text)}; }
 };
 
 // GET the address and return the body of a 2xx answer. Everything else is a failure: a

@@ -4,16 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 namespace corvane {
 
 namespace {
-
-FileError system_error(const char* operation, const std::filesystem::path& path, int error) {
-    return FileError{operation, path, std::strerror(error), FileFault::system};
-}
 
 // Writes every byte, going on after interrupted and short writes.
 int write_all(int fd, std::string_view bytes) {
@@ -45,11 +40,11 @@ std::optional<FileError> write_file_atomically(const std::filesystem::path& path
 
     // Create the temporary file beside the target, readable by its owner only.
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return system_error("create", temporary, errno);
+    if (fd < 0) return FileError::from_errno("create", temporary, errno);
     const auto give_up = [&](const char* operation, int error) {
         ::close(fd);
         ::unlink(temporary.c_str());
-        return system_error(operation, temporary, error);
+        return FileError::from_errno(operation, temporary, error);
     };
     if (const int error = write_all(fd, bytes)) return give_up("write", error);
     // The bytes must be on the disk before the name points at them.
@@ -57,12 +52,12 @@ std::optional<FileError> write_file_atomically(const std::filesystem::path& path
     if (::close(fd) != 0 && errno != EINTR) {
         const int error = errno;
         ::unlink(temporary.c_str());
-        return system_error("write", temporary, error);
+        return FileError::from_errno("write", temporary, error);
     }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
-        return system_error("rename", path, error);
+        return FileError::from_errno("rename", path, error);
     }
     // Make the rename itself durable. A folder that cannot be flushed still holds the new
     // file: that is no reason to report the write as failed.

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace corvane {
 
@@ -25,12 +24,12 @@ FileLock::~FileLock() {
 
 Result<FileLock, FileError> FileLock::acquire(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return fail(FileError{"open", path, std::strerror(errno), FileFault::system});
+    if (fd < 0) return fail(FileError::from_errno("open", path, errno));
     while (::flock(fd, LOCK_EX) != 0) {
         if (errno == EINTR) continue;
         const int error = errno;
         ::close(fd);
-        return fail(FileError{"lock", path, std::strerror(error), FileFault::system});
+        return fail(FileError::from_errno("lock", path, error));
     }
     return FileLock(fd);
 }

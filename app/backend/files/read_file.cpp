@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace corvane {
 
@@ -29,16 +30,16 @@ FileStamp stamp_from(const struct stat& st) {
     return stamp;
 }
 
-FileError system_error(const char* operation, const std::filesystem::path& path, int error) {
-    return FileError{operation, path, std::strerror(error), FileFault::system};
-}
-
 }  // namespace
+
+FileError FileError::from_errno(std::string step, std::filesystem::path file, int error) {
+    return FileError{std::move(step), std::move(file), std::strerror(error), FileFault::system};
+}
 
 Result<std::string, FileError> read_whole_file(const std::filesystem::path& path) {
     // Attempt to open the file.
     const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0) return fail(system_error("open", path, errno));
+    if (file.fd < 0) return fail(FileError::from_errno("open", path, errno));
     // Reserve its size once; the reads below still go on to the real end.
     std::string text;
     struct stat st {};
@@ -48,7 +49,7 @@ Result<std::string, FileError> read_whole_file(const std::filesystem::path& path
         const ssize_t n = ::read(file.fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return fail(system_error("read", path, errno));
+            return fail(FileError::from_errno("read", path, errno));
         }
         if (n == 0) break;
         text.append(buf, static_cast<std::size_t>(n));
@@ -60,13 +61,13 @@ Result<FileContents, FileError> read_regular_file_stamped(const std::filesystem:
                                                           std::uint64_t max_bytes) {
     // Attempt to open the file; a FIFO without a writer would block a plain open.
     const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
-    if (file.fd < 0) return fail(system_error("open", path, errno));
+    if (file.fd < 0) return fail(FileError::from_errno("open", path, errno));
 
     // Look at what was opened, not at the path, which may name something else by now.
     struct stat st {};
-    if (::fstat(file.fd, &st) != 0) return fail(system_error("stat", path, errno));
+    if (::fstat(file.fd, &st) != 0) return fail(FileError::from_errno("stat", path, errno));
     // A directory fails as its read would.
-    if (S_ISDIR(st.st_mode)) return fail(system_error("read", path, EISDIR));
+    if (S_ISDIR(st.st_mode)) return fail(FileError::from_errno("read", path, EISDIR));
     if (!S_ISREG(st.st_mode)) return fail(FileError{"open", path, "not a regular file", FileFault::not_regular});
     const auto too_large = [&] {
         return fail(FileError{"read", path, "larger than " + size_text(max_bytes), FileFault::too_large});
@@ -84,7 +85,7 @@ Result<FileContents, FileError> read_regular_file_stamped(const std::filesystem:
         const ssize_t n = ::read(file.fd, buf, chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return fail(system_error("read", path, errno));
+            return fail(FileError::from_errno("read", path, errno));
         }
         if (n == 0) break;
         contents.bytes.append(buf, static_cast<std::size_t>(n));

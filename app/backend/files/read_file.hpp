@@ -26,6 +26,9 @@ struct FileError {
     std::string reason;          // e.g. "No such file or directory", "larger than 64 MiB"
     FileFault fault = FileFault::system;
 
+    // A failed system call on the file, with the reason that its errno value `error` names.
+    static FileError from_errno(std::string step, std::filesystem::path file, int error);
+
     // "open: data/stars.json: No such file or directory"
     std::string message() const { return operation + ": " + path.string() + ": " + reason; }
     bool refused() const { return fault != FileFault::system; }

@@ -6,17 +6,12 @@
 #include "backend/http/log_target.hpp"
 #include "backend/http/static_files.hpp"
 #include "backend/text/entity_tag.hpp"
+#include "backend/text/trim.hpp"
 #include "logging/log.hpp"
 
 namespace corvane {
 
 namespace {
-
-std::string_view trim_ows(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 std::string etag_of(const FileStamp& stamp) {
     char text[80];

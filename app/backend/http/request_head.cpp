@@ -3,21 +3,11 @@
 #include <string_view>
 
 #include "backend/text/case.hpp"
+#include "backend/text/trim.hpp"
 
 namespace corvane {
 
 namespace http = boost::beast::http;
-
-namespace {
-
-// Optional white space around list items: spaces and tabs.
-std::string_view trim_ows(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-}  // namespace
 
 bool body_framing_acceptable(const http::fields& fields) {
     // Every Transfer-Encoding line counts, in order, as one comma-separated list.

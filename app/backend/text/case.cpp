@@ -7,12 +7,6 @@
 
 namespace corvane {
 
-namespace {
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
-
 std::string to_lower_utf8(std::string_view text) {
     // Plain ASCII needs no tables: most element set names are ASCII.
     const bool ascii = std::none_of(text.begin(), text.end(),

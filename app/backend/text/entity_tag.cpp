@@ -1,14 +1,10 @@
 #include "backend/text/entity_tag.hpp"
 
+#include "backend/text/trim.hpp"
+
 namespace corvane {
 
 namespace {
-
-std::string_view trim_ows(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 // The opaque part of an entity tag, without a weak marker.
 std::string_view opaque(std::string_view tag) { return tag.starts_with("W/") ? tag.substr(2) : tag; }

@@ -6,11 +6,11 @@
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 
+#include "backend/text/case.hpp"
+
 namespace corvane {
 
 namespace {
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool is_ascii(std::string_view text) {
     return std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });

@@ -63,5 +63,26 @@ TEST(Utf8Text, ValidityAndCase) {
     EXPECT_EQ(count_code_points("Zürich"), 6u);
 }
 
+TEST(AsciiCase, LowersAsciiLettersAlone) {
+    EXPECT_EQ(ascii_lower('A'), 'a');
+    EXPECT_EQ(ascii_lower('Z'), 'z');
+    for (const char c : {'a', 'z', '@', '[', '`', '{', '0', ' ', '\xC3', '\x9C'}) {
+        EXPECT_EQ(ascii_lower(c), c) << static_cast<int>(c);
+    }
+    EXPECT_TRUE(equals_ignoring_ascii_case("Text/HTML", "text/html"));
+    EXPECT_FALSE(equals_ignoring_ascii_case("\xC3\x9C", "\xC3\xBC"));  // Ü and ü: not ASCII
+    EXPECT_FALSE(equals_ignoring_ascii_case("gzip", "gzip "));
+}
+
+TEST(OwsTrim, SpacesAndTabsAtTheEndsOnly) {
+    EXPECT_EQ(trim_ows(" \tgzip \t"), "gzip");
+    EXPECT_EQ(trim_ows("W/\"a b\""), "W/\"a b\"");
+    EXPECT_EQ(trim_ows(" \t "), "");
+    EXPECT_EQ(trim_ows(""), "");
+    // Other white space is not HTTP's optional white space: it stays.
+    EXPECT_EQ(trim_ows("\r\nchunked\n"), "\r\nchunked\n");
+    EXPECT_EQ(trim_ows("\u00A0x"), "\u00A0x");
+}
+
 }  // namespace
 }  // namespace corvane
