@@ -8,14 +8,16 @@
 #include <initializer_list>
 #include <string>
 
+#include "fixed_digits.hpp"
+
 namespace corvane {
 namespace {
+
+using detail::is_digit;
 
 constexpr std::size_t kLineLength = 69;
 constexpr std::array<std::size_t, 8> kLine1Blanks = {1, 8, 17, 32, 43, 52, 61, 63};
 constexpr std::array<std::size_t, 7> kLine2Blanks = {1, 7, 16, 25, 33, 42, 51};
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 Failure<ElementSetError> error_at(int line, const std::string& what) {
     return fail(ElementSetError{line, "line " + std::to_string(line) + ": " + what});
@@ -35,7 +37,8 @@ std::string describe(const Field& f) {
 
 std::string_view cut(std::string_view line, const Field& f) { return line.substr(f.first, f.width); }
 
-std::string_view trim_blanks(std::string_view s) {
+// Fixed columns are padded with spaces, never with tabs.
+std::string_view trim_spaces(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     return s;
@@ -43,7 +46,7 @@ std::string_view trim_blanks(std::string_view s) {
 
 // Right-aligned unsigned integer: leading blanks, then at least one digit.
 std::optional<int64_t> parse_integer(std::string_view text) {
-    text = trim_blanks(text);
+    text = trim_spaces(text);
     if (text.empty()) return std::nullopt;
     int64_t value = 0;
     for (char c : text) {
@@ -71,7 +74,7 @@ std::optional<double> to_double(std::initializer_list<std::string_view> pieces) 
 
 // A decimal written out: optional sign, digits with at most one point, at least one digit.
 std::optional<double> parse_decimal(std::string_view text) {
-    text = trim_blanks(text);
+    text = trim_spaces(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         negative = text.front() == '-';
@@ -190,7 +193,7 @@ struct Epoch {
 // Year pivot 57; ordinal day and fraction from the digits, exactly, without doubles.
 std::optional<std::string> read_epoch(int year_two_digit, std::string_view day_text, Epoch& out) {
     const int year = year_two_digit >= 57 ? 1900 + year_two_digit : 2000 + year_two_digit;
-    day_text = trim_blanks(day_text);
+    day_text = trim_spaces(day_text);
     const std::size_t point = day_text.find('.');
     const std::string_view whole = day_text.substr(0, point);
     const std::string_view fraction =
@@ -288,7 +291,7 @@ Result<ElementSet, ElementSetError> parse_element_set(std::string_view name, std
     }
     const std::string_view piece = cut(line1, designator_piece);
     if (piece.front() == ' ') return bad(1, designator_piece);
-    set.international_designator = std::string(trim_blanks(line1.substr(9, 8)));
+    set.international_designator = std::string(trim_spaces(line1.substr(9, 8)));
 
     const std::string_view year_text = cut(line1, epoch_year);
     if (!is_digit(year_text[0]) || !is_digit(year_text[1])) return bad(1, epoch_year);

@@ -101,7 +101,8 @@ private:
     std::size_t line_ = 1;
 };
 
-std::string_view trim_blanks(std::string_view s) {
+// Around a CSV field: spaces and tabs.
+std::string_view trim_spaces_and_tabs(std::string_view s) {
     const std::size_t begin = s.find_first_not_of(" \t");
     if (begin == std::string_view::npos) return {};
     return s.substr(begin, s.find_last_not_of(" \t") - begin + 1);
@@ -131,7 +132,7 @@ Result<ElementParse, std::string> parse_omm_csv(std::string_view bytes) {
     std::vector<std::optional<OmmKey>> column_keys;
     std::vector<bool> seen(detail::kOmmKeyCount, false);
     for (const std::string& name : header.fields) {
-        const auto key = detail::omm_key_named(trim_blanks(name));
+        const auto key = detail::omm_key_named(trim_spaces_and_tabs(name));
         if (key) {
             const auto k = static_cast<std::size_t>(*key);
             if (seen[k])
@@ -158,7 +159,7 @@ Result<ElementParse, std::string> parse_omm_csv(std::string_view bytes) {
         if (row.blank) continue;
         OmmEntry entry;
         for (std::size_t c = 0; c < row.fields.size() && c < column_keys.size(); ++c) {
-            if (column_keys[c] && !trim_blanks(row.fields[c]).empty()) {
+            if (column_keys[c] && !trim_spaces_and_tabs(row.fields[c]).empty()) {
                 entry[*column_keys[c]] = std::move(row.fields[c]);
             }
         }

@@ -7,6 +7,7 @@
 
 #include "corvane/omm.hpp"
 #include "corvane/text_codes.hpp"
+#include "fixed_digits.hpp"
 #include "omm_entry.hpp"
 #include "utf8_text.hpp"
 
@@ -15,11 +16,10 @@ namespace {
 
 using detail::OmmEntry;
 using detail::OmmKey;
+using detail::is_digit;
 
 // Deep enough for any message; shallow enough that hostile input cannot exhaust the stack.
 constexpr int kMaxDepth = 64;
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Walks valid UTF-8 text; the first syntax error stops everything and names its place.
 class JsonReader {

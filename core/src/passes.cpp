@@ -17,8 +17,6 @@ constexpr double kBracketS = 120.0;
 constexpr double kToleranceS = 0.5;
 constexpr int kMaxProbes = 30;
 constexpr double kCulminationStepDays = 1.0 / 8640.0;
-// The propagator's error code for a satellite that has come down.
-constexpr int kDecayedCode = 6;
 
 // Number of scan steps: truncated toward zero, negative and NaN give 0, huge values saturate.
 uint64_t scan_steps(double days) {
@@ -158,7 +156,7 @@ PassSearchResult search_passes(const PreparedSatellite& satellite, const Observe
             for (std::size_t k = begin; k < end;) {
                 const auto sample = detail::horizon_sample(satellite, site, sample_time(start_jd, first + k));
                 if (!sample) {
-                    samples[k++] = sample.error().code == kDecayedCode ? kDecayed : kFailed;
+                    samples[k++] = sample.error().code == sgp4::kDecayedCode ? kDecayed : kFailed;
                     continue;
                 }
                 samples[k++] = sample->up ? kUp : kDown;

@@ -16,8 +16,6 @@ constexpr double kEccentricitySquared = 0.0066943799901413165;
 constexpr double kOneMinusEccentricitySquared = 0.9933056200098587;
 
 constexpr double kGmKm3S2 = 398600.5;
-// The propagator's error code for a satellite that has come down.
-constexpr int kDecayedCode = 6;
 constexpr double kEarthRotationRadS = 7.5e-5;  // a little above the sidereal rate
 
 // A near-earth orbit that propagates stays outside about one earth radius, so its speed is
@@ -73,7 +71,7 @@ Result<Placed, sgp4::Error> place(const detail::SatelliteState& satellite, const
 
 // The propagator's failure as the library reports it.
 SatError propagation_failed(const sgp4::Error& error) {
-    return SatError{SatError::Kind::PropagationFailed, error.message, error.code == kDecayedCode};
+    return SatError{SatError::Kind::PropagationFailed, error.message, error.code == sgp4::kDecayedCode};
 }
 
 AltAz look_of(const LocalVector& v) {

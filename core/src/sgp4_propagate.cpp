@@ -195,7 +195,7 @@ Result<StateVector, Error> Satellite::propagate(double t) const {
     const double vz = sini * cossu;
 
     // Below one earth radius the satellite has come down.
-    if (mrt < 1.0) return fail(step_error(6));
+    if (mrt < 1.0) return fail(step_error(kDecayedCode));
 
     const double radius = g.radius_km;
     const double vkmpersec = radius * g.xke / 60.0;

@@ -27,6 +27,9 @@ struct Error {
     std::string message;
 };
 
+// The code of a satellite that has come down (propagated to less than one Earth radius).
+inline constexpr int kDecayedCode = 6;
+
 struct StateVector {
     std::array<double, 3> position_km;     // TEME
     std::array<double, 3> velocity_km_s;   // TEME
