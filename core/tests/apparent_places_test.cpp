@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "corvane/astro.hpp"
@@ -18,9 +19,8 @@
 namespace corvane {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-double rad(double deg) { return deg * kPi / 180.0; }
-double deg(double rad) { return rad * 180.0 / kPi; }
+double rad(double deg) { return deg * std::numbers::pi / 180.0; }
+double deg(double rad) { return rad * 180.0 / std::numbers::pi; }
 
 // The difference of two angles in degrees, across the 0/360 seam.
 double angle_gap_deg(double a, double b) {

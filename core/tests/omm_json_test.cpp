@@ -5,6 +5,7 @@
 
 #include "corvane/element_parse.hpp"
 #include "corvane/omm.hpp"
+#include "element_sets.hpp"
 
 namespace corvane {
 namespace {
@@ -41,11 +42,7 @@ std::string iss_with(const std::string& key, const std::string& value) {
     return entry.replace(from, to - from, value);
 }
 
-std::vector<std::string> names_of(const ElementParse& parsed) {
-    std::vector<std::string> names;
-    for (const auto& s : parsed.sets) names.push_back(s.name);
-    return names;
-}
+using testing::names_of;
 
 TEST(OmmJson, NumbersAsNumbersOrStrings) {
     struct Case {

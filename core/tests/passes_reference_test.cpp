@@ -17,6 +17,7 @@
 #include "corvane/sgp4.hpp"
 #include "corvane/time.hpp"
 #include "corvane/tle_text.hpp"
+#include "element_lines.hpp"
 #include "sgp4_lenient_elements.hpp"
 
 namespace corvane {
@@ -88,8 +89,8 @@ TEST(PredictPasses, ReferenceCases) {
     }
 }
 
-const std::string kIss1 = "1 25544U 98067A   19343.69339541  .00001764  00000-0  38792-4 0  9991";
-const std::string kIss2 = "2 25544  51.6439 211.2001 0007417  17.6667  85.6398 15.50103472202482";
+using testing::kIss1;
+using testing::kIss2;
 constexpr double kIssEpochJd = 2458827.193391204;
 
 TEST(PredictPasses, NoWindowGivesNothing) {

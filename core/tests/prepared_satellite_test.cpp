@@ -11,16 +11,12 @@
 #include "corvane/prepared_satellite.hpp"
 #include "corvane/sat.hpp"
 #include "corvane/tle_text.hpp"
+#include "element_sets.hpp"
 
 namespace corvane {
 namespace {
 
-std::vector<NamedElementSet> visual_sets() {
-    std::ifstream in(std::string(CORVANE_TESTDATA_DIR) + "/tle/visual_2022.txt", std::ios::binary);
-    EXPECT_TRUE(in);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return parse_element_text(text);
-}
+using testing::visual_sets;
 
 bool same_bits(double a, double b) {
     return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);

@@ -6,22 +6,20 @@
 #include <vector>
 
 #include "corvane/tle_text.hpp"
+#include "element_sets.hpp"
 
 namespace corvane {
 namespace {
 
-const std::string kIss1 = "1 25544U 98067A   22166.98291539  .00007389  00000+0  13721-3 0  9996";
-const std::string kIss2 = "2 25544  51.6447 342.5501 0004194 242.9750 255.0959 15.50021518344998";
+// Three sets as the visual group listed them in June 2022.
+const std::string kIssJune1 = "1 25544U 98067A   22166.98291539  .00007389  00000+0  13721-3 0  9996";
+const std::string kIssJune2 = "2 25544  51.6447 342.5501 0004194 242.9750 255.0959 15.50021518344998";
 const std::string kTianhe1 = "1 48274U 21035A   22167.05583635  .00017619  00000+0  21359-3 0  9995";
 const std::string kTianhe2 = "2 48274  41.4719 225.8106 0004998 282.8410 146.6892 15.60212188 64596";
 const std::string kCss1 = "1 00694U 63047A   22166.79551804  .00001081  00000+0  13025-3 0  9998";
 const std::string kCss2 = "2 00694  30.3537 198.7884 0581993  33.4709 330.1317 14.03543338939450";
 
-std::vector<std::string> names_of(const std::vector<NamedElementSet>& sets) {
-    std::vector<std::string> names;
-    for (const auto& s : sets) names.push_back(s.name);
-    return names;
-}
+using testing::names_of;
 
 std::string join(const std::vector<std::string>& lines, const std::string& end) {
     std::string text;
@@ -30,7 +28,7 @@ std::string join(const std::vector<std::string>& lines, const std::string& end) 
 }
 
 TEST(ParseElementText, LineEndingsAndBlankLinesGiveTheSameList) {
-    const std::vector<std::string> plain = {"ISS (ZARYA)", kIss1, kIss2, "TIANHE", kTianhe1, kTianhe2};
+    const std::vector<std::string> plain = {"ISS (ZARYA)", kIssJune1, kIssJune2, "TIANHE", kTianhe1, kTianhe2};
     const auto expected = parse_element_text(join(plain, "\n"));
     ASSERT_EQ(names_of(expected), (std::vector<std::string>{"ISS (ZARYA)", "TIANHE"}));
     EXPECT_EQ(expected[0].set.object_name, "ISS (ZARYA)");
@@ -61,23 +59,23 @@ TEST(ParseElementText, GroupingSkipsAndNames) {
     };
     for (const Case& c : {
              Case{"heading puts every group out of step",
-                  join({"Visual satellites", "ISS", kIss1, kIss2, "TIANHE", kTianhe1, kTianhe2}, "\n"),
+                  join({"Visual satellites", "ISS", kIssJune1, kIssJune2, "TIANHE", kTianhe1, kTianhe2}, "\n"),
                   {}},
              Case{"two-line form passes only every third set",
-                  join({kIss1, kIss2, kTianhe1, kTianhe2, kCss1, kCss2}, "\n"), {kTianhe2}},
+                  join({kIssJune1, kIssJune2, kTianhe1, kTianhe2, kCss1, kCss2}, "\n"), {kTianhe2}},
              Case{"wrong checksum skips that set only",
-                  join({"ISS", kIss1, kIss2, "TIANHE", bad_sum, kTianhe2, "CSS", kCss1, kCss2}, "\n"),
+                  join({"ISS", kIssJune1, kIssJune2, "TIANHE", bad_sum, kTianhe2, "CSS", kCss1, kCss2}, "\n"),
                   {"ISS", "CSS"}},
              Case{"trailing blanks on an element line reject the set",
-                  join({"ISS", kIss1 + "  ", kIss2, "TIANHE", kTianhe1, kTianhe2}, "\n"), {"TIANHE"}},
+                  join({"ISS", kIssJune1 + "  ", kIssJune2, "TIANHE", kTianhe1, kTianhe2}, "\n"), {"TIANHE"}},
              Case{"name trimmed of surrounding white space",
-                  join({"  ISS (ZARYA)\t ", kIss1, kIss2}, "\n"), {"ISS (ZARYA)"}},
+                  join({"  ISS (ZARYA)\t ", kIssJune1, kIssJune2}, "\n"), {"ISS (ZARYA)"}},
              Case{"duplicate names kept in order",
-                  join({"TWIN", kIss1, kIss2, "TWIN", kTianhe1, kTianhe2}, "\n"), {"TWIN", "TWIN"}},
+                  join({"TWIN", kIssJune1, kIssJune2, "TWIN", kTianhe1, kTianhe2}, "\n"), {"TWIN", "TWIN"}},
              Case{"trailing incomplete group ignored",
-                  join({"ISS", kIss1, kIss2, "TIANHE", kTianhe1}, "\n"), {"ISS"}},
+                  join({"ISS", kIssJune1, kIssJune2, "TIANHE", kTianhe1}, "\n"), {"ISS"}},
              Case{"invalid bytes in a name become U+FFFD",
-                  join({"ISS \xFF\xC3", kIss1, kIss2}, "\n"), {"ISS \xEF\xBF\xBD\xEF\xBF\xBD"}},
+                  join({"ISS \xFF\xC3", kIssJune1, kIssJune2}, "\n"), {"ISS \xEF\xBF\xBD\xEF\xBF\xBD"}},
              Case{"an HTML page gives nothing", "<html><body>404 Not Found</body></html>", {}},
              Case{"empty text", "", {}},
          }) {
@@ -101,20 +99,20 @@ TEST(ParseElementText, ReportsEverySkippedGroupWithItsLine) {
     };
     for (const Case& c : {
              Case{"a wrong checksum, counted past blank lines",
-                  join({"ISS", kIss1, kIss2, "", "TIANHE", bad_sum, kTianhe2, "CSS", kCss1, kCss2}, "\r\n"),
+                  join({"ISS", kIssJune1, kIssJune2, "", "TIANHE", bad_sum, kTianhe2, "CSS", kCss1, kCss2}, "\r\n"),
                   {"ISS", "CSS"},
                   {{5, "TIANHE", "element line 1: column 69: checksum is 0, expected 5"}}},
              Case{"catalogue numbers that differ",
-                  join({"MIXED", kIss1, kTianhe2}, "\n"), {}, {{1, "MIXED", "catalogue numbers differ"}}},
+                  join({"MIXED", kIssJune1, kTianhe2}, "\n"), {}, {{1, "MIXED", "catalogue numbers differ"}}},
              Case{"a heading: every group out of step, two lines left over",
-                  join({"Visual satellites", "ISS", kIss1, kIss2, "TIANHE", kTianhe1, kTianhe2}, "\n"),
+                  join({"Visual satellites", "ISS", kIssJune1, kIssJune2, "TIANHE", kTianhe1, kTianhe2}, "\n"),
                   {},
                   {{1, "Visual satellites", "not element lines 1 and 2"},
-                   {4, kIss2, "not element lines 1 and 2"},
+                   {4, kIssJune2, "not element lines 1 and 2"},
                    {7, kTianhe2, "incomplete set at the end: 1 line"}}},
              Case{"an HTML page", "<html>\n<body>404 Not Found</body>\n</html>\n", {},
                   {{1, "<html>", "not element lines 1 and 2"}}},
-             Case{"a set cut short", join({"ISS", kIss1, kIss2, "TIANHE", kTianhe1}, "\n"), {"ISS"},
+             Case{"a set cut short", join({"ISS", kIssJune1, kIssJune2, "TIANHE", kTianhe1}, "\n"), {"ISS"},
                   {{4, "TIANHE", "incomplete set at the end: 2 lines"}}},
              Case{"nothing but blank lines", "\n \n\t\n", {}, {}},
          }) {
@@ -149,7 +147,7 @@ TEST(ParseElementText, AlphaFiveNumbersReadInTheText) {
 TEST(ParseElementText, TwoLineFormNamesEveryThirdAfterThePreviousLine) {
     // Six element lines without names, three sets: groups are (l1a,l2a,l1b), (l2b,l1c,l2c).
     // Only a group whose 2nd and 3rd lines are line 1 and line 2 of one set passes.
-    const std::string text = join({kIss1, kIss2, kTianhe1, kTianhe2, kCss1, kCss2, kIss1, kIss2,
+    const std::string text = join({kIssJune1, kIssJune2, kTianhe1, kTianhe2, kCss1, kCss2, kIssJune1, kIssJune2,
                                    kTianhe1},
                                   "\n");
     const auto sets = parse_element_text(text);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -15,18 +16,14 @@
 #include "corvane/tle_text.hpp"
 #include "corvane/tonight.hpp"
 #include "corvane/visibility.hpp"
+#include "element_sets.hpp"
 
 namespace corvane {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kSecond = 1.0 / 86400.0;
 
-std::vector<NamedElementSet> visual_sets() {
-    std::ifstream in(std::string(CORVANE_TESTDATA_DIR) + "/tle/visual_2022.txt", std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return parse_element_text(text);
-}
+using testing::visual_sets;
 
 const ElementSet& set_named(const std::vector<NamedElementSet>& sets, const std::string& name) {
     for (const auto& entry : sets) {
@@ -46,7 +43,7 @@ struct Independent {
     Observer observer;
     double sun_max_alt_deg;
 
-    static double rad(double deg) { return deg * kPi / 180.0; }
+    static double rad(double deg) { return deg * std::numbers::pi / 180.0; }
 
     // Right ascension, declination (radians) of the Sun.
     static std::pair<double, double> sun_ra_dec(double jd) {
@@ -211,7 +208,7 @@ TEST(Visibility, ShadowSegmentAndStateNames) {
     const auto s = sun_position_teme_km(2459747.0);
     const double length = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
     EXPECT_NEAR(length, kAstronomicalUnitKm, 1e-3);
-    EXPECT_NEAR(std::asin(s[2] / length) * 180 / kPi, 23.4, 0.05);
+    EXPECT_NEAR(std::asin(s[2] / length) * 180 / std::numbers::pi, 23.4, 0.05);
 }
 
 TEST(Tonight, VisiblePassesOfEverySatelliteInOrder) {
