@@ -5,21 +5,15 @@
 
 #include <chrono>
 
+#include "../clock_instant.hpp"
 #include "backend/alerts/alert_scheduler.hpp"
 #include "backend/files/read_file.hpp"
-#include "corvane/time.hpp"
 #include "corvane/tle_text.hpp"
 
 namespace corvane {
 namespace {
 
 using std::chrono::system_clock;
-
-system_clock::time_point at(const char* rfc3339) {
-    const double jd = jd_from_rfc3339(rfc3339).value();
-    return system_clock::time_point(std::chrono::duration_cast<system_clock::duration>(
-        std::chrono::duration<double>((jd - kUnixEpochJd) * 86400.0)));
-}
 
 struct SchedulerFixture {
     SchedulerFixture() {
@@ -30,7 +24,7 @@ struct SchedulerFixture {
         });
     }
     std::vector<PassAlert> tick_at(const char* when) {
-        now = at(when);
+        now = testing::clock_instant(when);
         return scheduler.tick();
     }
 

@@ -20,8 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::FakeElementServer;
+using testing::kVisualCsv;
 
-const std::string kVisualCsv = CORVANE_TESTDATA_DIR "/omm/visual_2022.csv";
 const std::string kSixDigitCsv = CORVANE_TESTDATA_DIR "/omm/six_digit_2022.csv";
 
 class ElementRefresh : public ::testing::Test {

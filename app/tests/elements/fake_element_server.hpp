@@ -18,6 +18,8 @@ extern char** environ;
 namespace corvane::testing {
 
 inline const std::string kFakeElementServer = CORVANE_SOURCE_DIR "/scripts/fake-element-server";
+// The visual group as the element service writes it in CSV, for the fake server to answer with.
+inline const std::string kVisualCsv = CORVANE_TESTDATA_DIR "/omm/visual_2022.csv";
 
 // A folder with cert.pem and key.pem, made on first use and kept until the program ends.
 inline const std::filesystem::path& fake_server_cert_dir() {

@@ -19,9 +19,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::FakeElementServer;
+using testing::kVisualCsv;
 
 const std::string kVisual = CORVANE_TESTDATA_DIR "/tle/visual_2022.txt";
-const std::string kVisualCsv = CORVANE_TESTDATA_DIR "/omm/visual_2022.csv";
 const std::string kElementPath = "/NORAD/elements/gp.php?GROUP=visual&FORMAT=csv";
 
 TleSource trusting(const FakeElementServer& server) {

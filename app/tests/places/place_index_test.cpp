@@ -14,7 +14,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-const PlaceIndex& fixture() {
+const PlaceIndex& test_places() {
     static const PlaceIndex index =
         PlaceIndex::parse(read_whole_file(CORVANE_TESTDATA_DIR "/places/places.tsv").value()).value();
     return index;
@@ -28,7 +28,7 @@ Names names(const std::vector<PlaceMatch>& matches) {
 
 TEST(PlaceSearch, WordPrefixesInOrderMostPopulousFirst) {
     const auto check = [](const char* query, Names expected) {
-        EXPECT_EQ(names(fixture().search(query, 10)), expected) << "query: " << query;
+        EXPECT_EQ(names(test_places().search(query, 10)), expected) << "query: " << query;
     };
     check("sao p", {"São Paulo", "São Pedro", "São Paulo de Olivença"});
     check("SAO PAULO", {"São Paulo", "São Paulo de Olivença"});
@@ -60,9 +60,9 @@ TEST(PlaceSearch, WordPrefixesInOrderMostPopulousFirst) {
 }
 
 TEST(PlaceSearch, LimitAndTheFieldsOfAMatch) {
-    EXPECT_EQ(names(fixture().search("s", 2)), (Names{"São Paulo", "Sydney"}));
-    EXPECT_TRUE(fixture().search("s", 0).empty());
-    const auto found = fixture().search("sao paulo", 1);
+    EXPECT_EQ(names(test_places().search("s", 2)), (Names{"São Paulo", "Sydney"}));
+    EXPECT_TRUE(test_places().search("s", 0).empty());
+    const auto found = test_places().search("sao paulo", 1);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].country, "BR");
     EXPECT_EQ(found[0].region, "São Paulo");
@@ -71,7 +71,7 @@ TEST(PlaceSearch, LimitAndTheFieldsOfAMatch) {
     EXPECT_EQ(found[0].latitude_deg, -23.5475);
     EXPECT_EQ(found[0].longitude_deg, -46.63611);
     // A region GeoNames does not name is empty.
-    EXPECT_EQ(fixture().search("tromso", 1).at(0).region, "");
+    EXPECT_EQ(test_places().search("tromso", 1).at(0).region, "");
 }
 
 TEST(PlaceTable, AMalformedTableNamesTheLine) {

@@ -82,14 +82,6 @@ private:
     std::string received_;
 };
 
-// No snapshots unless a test publishes one; nothing leaves the machine.
-BackendOptions quiet_options() {
-    BackendOptions options;
-    options.compute_period = std::chrono::hours(1);
-    options.first_compute_delay = std::chrono::hours(1);
-    return options;
-}
-
 BackendOptions short_deadlines() {
     BackendOptions options = quiet_options();
     options.server.session.head_timeout = 500ms;

@@ -12,9 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../clock_instant.hpp"
 #include "backend/files/atomic_write.hpp"
 #include "backend/settings/settings_store.hpp"
-#include "corvane/time.hpp"
 #include "service_process.hpp"
 #include "service_test_support.hpp"
 
@@ -122,14 +122,6 @@ TEST_F(KeptAcrossRuns, ACorruptFileIsKeptAsideAndTheProgramStarts) {
     EXPECT_TRUE(kept);
 }
 
-using std::chrono::system_clock;
-
-system_clock::time_point at(const char* rfc3339) {
-    const double jd = jd_from_rfc3339(rfc3339).value();
-    return system_clock::time_point(std::chrono::duration_cast<system_clock::duration>(
-        std::chrono::duration<double>((jd - kUnixEpochJd) * 86400.0)));
-}
-
 // The ISS over Santiago on 2022-06-16, rising in sight at 23:03:52 UTC; the clock stands
 // seven minutes before.
 TEST(AlertStream, AWatchedSatellitesReminderArrivesAsAnAlertEvent) {
@@ -137,7 +129,7 @@ TEST(AlertStream, AWatchedSatellitesReminderArrivesAsAnAlertEvent) {
     std::mutex heard_mutex;
     BackendOptions options;
     options.fetch_elements = testing::fixture_elements();
-    options.alert_clock = [] { return at("2022-06-16T22:56:52Z"); };
+    options.alert_clock = [] { return testing::clock_instant("2022-06-16T22:56:52Z"); };
     options.alert_period = std::chrono::milliseconds(50);
     options.on_alert = [&](const PassAlert& alert) {
         std::lock_guard lock(heard_mutex);

@@ -30,13 +30,6 @@ int seq_of(const std::string& frame) {
     return at == std::string::npos ? -1 : std::stoi(frame.substr(at + 6));
 }
 
-BackendOptions quiet_options() {
-    BackendOptions options;
-    options.compute_period = std::chrono::hours(1);
-    options.first_compute_delay = std::chrono::hours(1);
-    return options;
-}
-
 TEST(ServiceStream, FirstFrameIsTheCurrentSnapshotInDeclaredOrder) {
     BackendOptions options;
     options.compute_period = std::chrono::hours(1);  // only the first tick happens during the test

@@ -53,6 +53,14 @@ inline ElementFetch unreachable_elements() {
     };
 }
 
+// No snapshots unless a test publishes one: the first computation is an hour away.
+inline BackendOptions quiet_options() {
+    BackendOptions options;
+    options.compute_period = std::chrono::hours(1);
+    options.first_compute_delay = std::chrono::hours(1);
+    return options;
+}
+
 // The backend with small fixtures; nothing leaves the machine.
 struct TestBackend {
     explicit TestBackend(BackendOptions options = {}) {

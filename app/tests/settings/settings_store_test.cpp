@@ -106,11 +106,11 @@ TEST_F(SettingsStoreTest, MembersOfALaterVersionAreKeptOnRewrite) {
     auto store = SettingsStore::open(file);
     EXPECT_TRUE(store->notes().empty());
     ASSERT_TRUE(store->update(watch(25544)));
-    const auto json = on_disk();
-    EXPECT_EQ(json.at("magnitude_limit"), 4.5);
-    EXPECT_EQ(json.at("orientation"), nlohmann::json({{"north", "up"}}));
-    EXPECT_EQ(json.at("night_mode"), true);
-    EXPECT_EQ(json.at("watched").size(), 1u);
+    const auto document = on_disk();
+    EXPECT_EQ(document.at("magnitude_limit"), 4.5);
+    EXPECT_EQ(document.at("orientation"), nlohmann::json({{"north", "up"}}));
+    EXPECT_EQ(document.at("night_mode"), true);
+    EXPECT_EQ(document.at("watched").size(), 1u);
 }
 
 TEST_F(SettingsStoreTest, AnUnusableFileIsKeptUnderANewNameAndTheDefaultsAreUsed) {

@@ -144,7 +144,7 @@ TEST(JsonText, StringsEscapeAsNlohmannAndReplaceInvalidUtf8) {
     EXPECT_EQ(string_text("\x01\x1f\b\f\n\r\t"), R"("\u0001\u001f\b\f\n\r\t")");
 }
 
-SkyState fixture() {
+SkyState sample_sky() {
     SkyState sky;
     sky.observer = Observer{"Atlanta, GA", 33.749, -84.388, 320.0};
     sky.timestamp_utc = "2022-06-16T03:00:00.120+00:00";
@@ -205,17 +205,17 @@ Json generic_value(const SkyState& sky) {
 }
 
 TEST(SkyJson, SortedRenderingEqualsNlohmannDumpByteForByte) {
-    const SkyState sky = fixture();
+    const SkyState sky = sample_sky();
     EXPECT_EQ(sky_json(sky, KeyOrder::sorted), generic_value<nlohmann::json>(sky).dump());
 }
 
 TEST(SkyJson, DeclaredRenderingEqualsInsertionOrderedDump) {
-    const SkyState sky = fixture();
+    const SkyState sky = sample_sky();
     EXPECT_EQ(sky_json(sky, KeyOrder::declared), generic_value<nlohmann::ordered_json>(sky).dump());
 }
 
 TEST(SkyJson, RenderingsDifferOnlyInKeyOrder) {
-    const SkyState sky = fixture();
+    const SkyState sky = sample_sky();
     const auto declared = nlohmann::json::parse(sky_json(sky, KeyOrder::declared));
     const auto sorted = nlohmann::json::parse(sky_json(sky, KeyOrder::sorted));
     EXPECT_EQ(declared, sorted);
