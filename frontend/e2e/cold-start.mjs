@@ -60,7 +60,10 @@ function browserPid(profileDir) {
 function treeCpuMs(root) {
   const all = processes();
   const children = new Map();
-  for (const p of all) children.set(p.ppid, [...(children.get(p.ppid) ?? []), p]);
+  for (const p of all) {
+    if (!children.has(p.ppid)) children.set(p.ppid, []);
+    children.get(p.ppid).push(p);
+  }
   let total = all.find((p) => p.pid === root)?.cpuMs ?? 0;
   const queue = [root];
   while (queue.length) {

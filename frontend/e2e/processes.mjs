@@ -6,6 +6,7 @@ import { connect } from 'node:net';
 import { join } from 'node:path';
 
 export const BACKEND_PORT = 13742;
+export const ORIGIN = `http://127.0.0.1:${BACKEND_PORT}`;
 
 /** Debian's Chromium (or CHROMIUM), headless, without the calls it would make to the network. */
 export const browserOptions = {
@@ -30,7 +31,6 @@ export function backendEnv(tmp, elements, appVersion) {
     NO_COLOR: '1',
   };
 }
-export const ORIGIN = `http://127.0.0.1:${BACKEND_PORT}`;
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
